@@ -1,0 +1,42 @@
+#pragma once
+// The cipher table and its file LORVE.dat beside the program.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace cipher {
+
+inline constexpr int PackingSymbolCount = 30;
+// Stands for a break (a space or a line end) in the number stream.
+inline constexpr int BreakNumber = 9999;
+inline constexpr std::string_view TableFileName = "LORVE.dat";
+
+// All texts are Windows-1251 bytes.
+struct CipherTable {
+    std::string Characters;
+    std::vector<std::string> Numbers;
+    std::string PackingSymbols;
+};
+
+struct TableLoadFailed {};
+
+// LORVE.dat in the folder of the running executable.
+std::filesystem::path TableFilePath();
+
+// The table in the file; TableLoadFailed when it cannot be opened or read.
+// A file of fewer than five lines throws listIndexError for the first line
+// asked for (in the order 1, 5, 3) that is missing. Tests nothing else.
+std::variant<CipherTable, TableLoadFailed> ReadCipherTable(const std::filesystem::path& path);
+
+// The parts before each backquote; what follows the last one is dropped.
+std::vector<std::string> SplitNumbers(std::string_view numbersLine);
+
+// Writes the five lines (characters, empty, numbers line, empty, packing
+// symbols), each followed by CR LF, replacing the file only when complete.
+void WriteCipherTable(const std::filesystem::path& path, std::string_view characters,
+                      std::string_view numbersLine, std::string_view packingSymbols);
+
+}  // namespace cipher

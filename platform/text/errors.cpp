@@ -1,0 +1,67 @@
+#include "platform/text/errors.h"
+
+#include "platform/text/cp1251.h"
+
+#include <cstring>
+
+namespace text {
+namespace {
+
+std::string fullPath(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    auto absolute = std::filesystem::absolute(path, ec);
+    return (ec ? path : absolute).lexically_normal().string();
+}
+
+}  // namespace
+
+Error listIndexError(long long index)
+{
+    return Error("List index out of bounds (" + std::to_string(index) + ")");
+}
+
+Error cannotOpenFile(const std::filesystem::path& path, int errnum)
+{
+    return Error("Cannot open file \"" + fullPath(path) + "\". " + systemReason(errnum));
+}
+
+Error cannotCreateFile(const std::filesystem::path& path, int errnum)
+{
+    return Error("Cannot create file \"" + fullPath(path) + "\". " + systemReason(errnum));
+}
+
+Error streamWriteError()
+{
+    return Error("Stream write error");
+}
+
+Error invalidInteger(std::string_view cp1251Text)
+{
+    return Error("'" + cp1251ToUtf8(cp1251Text) + "' is not a valid integer value");
+}
+
+Error memoCapacityExceeded()
+{
+    return Error("Text exceeds memo capacity");
+}
+
+std::string systemReason(int errnum)
+{
+    std::string reason = std::strerror(errnum);
+    while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ' ||
+                               reason.back() == '\t' || reason.back() == '\n' ||
+                               reason.back() == '\r'))
+        reason.pop_back();
+    return reason;
+}
+
+std::string errorReportText(std::string_view message)
+{
+    std::string shown(message);
+    if (!shown.empty() && static_cast<unsigned char>(shown.back()) > '.')
+        shown += '.';
+    return shown;
+}
+
+}  // namespace text

@@ -1,0 +1,40 @@
+#pragma once
+// An ordered list of single-byte lines, indexed from 0.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace text {
+
+class LineList {
+public:
+    LineList() = default;
+
+    // The lines of a text: a line ends at CR LF, a lone CR or a lone LF; a
+    // zero byte ends the text; a final break makes no empty line.
+    static LineList fromText(std::string_view s);
+    // As fromText on the file's bytes; throws cannotOpenFile.
+    static LineList loadFromFile(const std::filesystem::path& path);
+    // Creates or replaces the file, each line followed by CR LF.
+    void saveToFile(const std::filesystem::path& path) const;
+
+    std::size_t count() const { return lines_.size(); }
+    void add(std::string_view line) { lines_.emplace_back(line); }
+    void clear() { lines_.clear(); }
+    // get, put and remove throw listIndexError unless 0 <= index < count.
+    const std::string& get(long long index) const;
+    void put(long long index, std::string_view line);
+    void remove(long long index);
+
+    // The lines joined, each followed by CR LF.
+    std::string text() const;
+
+private:
+    void checkIndex(long long index) const;
+
+    std::vector<std::string> lines_;
+};
+
+}  // namespace text
