@@ -1,0 +1,38 @@
+#pragma once
+// The application object: the toolkit, the title, the event loop.
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QApplication;
+
+namespace ui {
+
+class TApplication {
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication();
+
+    // The caption of every error report; set before the first window.
+    void setTitle(const QString& title);
+    // Dispatches events until the main window closes.
+    int run();
+
+private:
+    std::unique_ptr<QApplication> qt_;
+};
+
+// The font every window uses: "MS Sans Serif", character height 11 pixels,
+// or the nearest sans serif face with Cyrillic.
+void applyPlatformLook();
+
+QString applicationTitle();
+void setApplicationTitle(const QString& title);
+
+// Runs a command to its end: a silent stop ends it quietly, any other error
+// becomes the error report. Nothing escapes into the event loop.
+void runCommand(const std::function<void()>& command);
+
+}  // namespace ui

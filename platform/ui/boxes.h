@@ -1,0 +1,17 @@
+#pragma once
+// The error box and the error report as the commands use them.
+
+#include "platform/ui/interaction.h"
+
+#include <string_view>
+
+namespace ui {
+
+// A box owned by owner (which waits), with the given icon and OK.
+void showErrorBox(QWidget* owner, const QString& caption, const QString& text, BoxIcon icon);
+
+// The error report of a message (UTF-8): the application title as caption,
+// "." appended by the usual rule; every window waits.
+void showErrorReport(std::string_view message);
+
+}  // namespace ui

@@ -1,0 +1,41 @@
+#include "platform/ui/file_dialog.h"
+
+namespace ui {
+
+QStringList filterEntries(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& name = parts[i];
+        const QString& pattern = parts[i + 1];
+        const QString shown = QLatin1Char('(') + pattern + QLatin1Char(')');
+        entries << (name.contains(shown) ? name : name + QLatin1Char(' ') + shown);
+    }
+    return entries;
+}
+
+TFileDialog::TFileDialog(FileDialogRequest::Kind kind, QWidget* owner,
+                         const FileDialogSettings& settings)
+    : kind_(kind), owner_(owner), settings_(settings)
+{
+}
+
+bool TFileDialog::execute()
+{
+    FileDialogRequest request;
+    request.kind = kind_;
+    request.owner = owner_;
+    request.title = settings_.title;
+    request.filters = filterEntries(settings_.filter);
+    request.initialFileName = settings_.initialFileName;
+    request.lastChosenFile = lastChosen_;
+
+    ModalScope open;
+    const auto chosen = fileDialogs().choose(request);
+    if (!chosen) return false;
+    lastChosen_ = *chosen;
+    return true;
+}
+
+}  // namespace ui

@@ -1,0 +1,42 @@
+#include "platform/ui/interaction.h"
+
+#include "platform/ui/qt_interaction.h"
+
+namespace ui {
+namespace {
+
+std::unique_ptr<MessageBoxes>& boxesSlot()
+{
+    static std::unique_ptr<MessageBoxes> boxes = std::make_unique<QtMessageBoxes>();
+    return boxes;
+}
+
+std::unique_ptr<FileDialogs>& dialogsSlot()
+{
+    static std::unique_ptr<FileDialogs> dialogs = std::make_unique<QtFileDialogs>();
+    return dialogs;
+}
+
+std::unique_ptr<WebBrowser>& browserSlot()
+{
+    static std::unique_ptr<WebBrowser> browser = std::make_unique<QtWebBrowser>();
+    return browser;
+}
+
+int openModals = 0;
+
+}  // namespace
+
+MessageBoxes& messageBoxes() { return *boxesSlot(); }
+FileDialogs& fileDialogs() { return *dialogsSlot(); }
+WebBrowser& webBrowser() { return *browserSlot(); }
+
+void setMessageBoxes(std::unique_ptr<MessageBoxes> boxes) { boxesSlot() = std::move(boxes); }
+void setFileDialogs(std::unique_ptr<FileDialogs> dialogs) { dialogsSlot() = std::move(dialogs); }
+void setWebBrowser(std::unique_ptr<WebBrowser> browser) { browserSlot() = std::move(browser); }
+
+bool isModalOpen() { return openModals > 0; }
+ModalScope::ModalScope() { ++openModals; }
+ModalScope::~ModalScope() { --openModals; }
+
+}  // namespace ui

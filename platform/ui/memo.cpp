@@ -1,0 +1,165 @@
+#include "platform/ui/memo.h"
+
+#include "platform/text/cp1251.h"
+#include "platform/text/errors.h"
+#include "platform/text/files.h"
+#include "platform/text/memo_text.h"
+
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace ui {
+namespace {
+
+// Bytes to the memo's own text in one pass: breaks (CR LF, lone CR, lone
+// LF) become '\n'. Counts the longest line on the way.
+QString toQtText(std::string_view bytes, int& longestLine)
+{
+    QString out;
+    out.resize(static_cast<qsizetype>(bytes.size()));
+    QChar* write = out.data();
+    int line = 0;
+    longestLine = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte == '\r' || byte == '\n') {
+            if (byte == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+            *write++ = QLatin1Char('\n');
+            longestLine = std::max(longestLine, line);
+            line = 0;
+            continue;
+        }
+        *write++ = QChar(static_cast<char16_t>(text::cp1251ToUnicode(byte)));
+        ++line;
+    }
+    longestLine = std::max(longestLine, line);
+    out.truncate(write - out.data());
+    return out;
+}
+
+std::size_t memoTextSize(std::string_view bytes)
+{
+    std::size_t size = bytes.size();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')) ++size;
+        else if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) ++size;
+    }
+    return size;
+}
+
+}  // namespace
+
+TMemo::TMemo(QWidget* parent, const QRect& geometry, const MemoOptions& options)
+    : QPlainTextEdit(parent), wantReturns_(options.wantReturns)
+{
+    setGeometry(geometry);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(options.verticalScrollBar ? Qt::ScrollBarAlwaysOn
+                                                         : Qt::ScrollBarAlwaysOff);
+    setReadOnly(options.readOnly);
+    if (options.readOnly) setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setTabChangesFocus(!options.wantTabs);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    chooseWrapMode(0);
+    connect(document(), &QTextDocument::contentsChange, this, &TMemo::onContentsChange);
+}
+
+std::string TMemo::memoText(bool* lossy) const
+{
+    const QString raw = document()->toRawText();
+    std::string out;
+    out.reserve(static_cast<std::size_t>(raw.size()) + static_cast<std::size_t>(blockCount()));
+    bool lost = false;
+    const qsizetype size = raw.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = raw[i].unicode();
+        if (unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator || unit == u'\n') {
+            out += "\r\n";
+        } else if (unit < 0x80) {
+            out += static_cast<char>(unit);
+        } else if (auto byte = text::unicodeToCp1251(unit)) {
+            out += static_cast<char>(*byte);
+        } else {
+            // A pair of surrogates is one character.
+            if (QChar::isHighSurrogate(unit) && i + 1 < size && raw[i + 1].isLowSurrogate()) ++i;
+            out += text::kUnmappable;
+            lost = true;
+        }
+    }
+    if (lossy) *lossy = lost;
+    return out;
+}
+
+void TMemo::setMemoText(std::string_view bytes)
+{
+    if (memoTextSize(bytes) > kMemoCapacity) throw text::memoCapacityExceeded();
+    int longestLine = 0;
+    const QString qtText = toQtText(bytes, longestLine);
+    chooseWrapMode(longestLine);
+    setPlainText(qtText);
+}
+
+void TMemo::addLine(std::string_view line)
+{
+    const QTextDocument* doc = document();
+    const bool empty = doc->isEmpty();
+    const bool endsWithBreak = doc->blockCount() > 1 && doc->lastBlock().length() <= 1;
+    if (static_cast<std::size_t>(doc->characterCount()) + line.size() + 2 > kMemoCapacity)
+        throw text::memoCapacityExceeded();
+
+    int longestLine = 0;
+    const QString qtLine = toQtText(line, longestLine);
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    if (empty || endsWithBreak)
+        cursor.insertText(qtLine + QLatin1Char('\n'));
+    else
+        cursor.insertText(QLatin1Char('\n') + qtLine);
+}
+
+void TMemo::loadFromFile(const std::filesystem::path& path)
+{
+    const std::string bytes = text::readFile(path);
+    setMemoText(text::textBeforeZero(bytes));
+}
+
+bool TMemo::wrapsAnywhere() const
+{
+    return wordWrapMode() == QTextOption::WrapAnywhere;
+}
+
+void TMemo::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !wantReturns_) {
+        event->ignore();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void TMemo::chooseWrapMode(int longestLine)
+{
+    setWordWrapMode(longestLine >= kLongLine ? QTextOption::WrapAnywhere
+                                             : QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
+void TMemo::onContentsChange(int position, int, int added)
+{
+    // Typing or pasting can make a line long; setMemoText decides by itself.
+    if (added <= 0 || wrapsAnywhere()) return;
+    const QTextDocument* doc = document();
+    for (QTextBlock block = doc->findBlock(position); block.isValid(); block = block.next()) {
+        if (block.length() - 1 >= kLongLine) {
+            setWordWrapMode(QTextOption::WrapAnywhere);
+            return;
+        }
+        if (block.position() > position + added) break;
+    }
+}
+
+}  // namespace ui

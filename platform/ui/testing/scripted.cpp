@@ -1,0 +1,57 @@
+#include "platform/ui/testing/scripted.h"
+
+#include "platform/ui/qt_interaction.h"
+
+#include <memory>
+
+namespace ui::testing {
+namespace {
+
+template <typename T, typename Base>
+T& install(void (*set)(std::unique_ptr<Base>))
+{
+    auto owned = std::make_unique<T>();
+    T& ref = *owned;
+    set(std::move(owned));
+    return ref;
+}
+
+}  // namespace
+
+void ScriptedBoxes::errorBox(QWidget* owner, const QString& caption, const QString& text,
+                             BoxIcon icon)
+{
+    shown.push_back({ShownBox::Kind::ErrorBox, owner, caption, text, icon});
+    if (whileOpen) whileOpen(shown.back());
+}
+
+void ScriptedBoxes::errorReport(const QString& caption, const QString& text)
+{
+    shown.push_back({ShownBox::Kind::ErrorReport, nullptr, caption, text, BoxIcon::Error});
+    if (whileOpen) whileOpen(shown.back());
+}
+
+std::optional<QString> ScriptedDialogs::choose(const FileDialogRequest& request)
+{
+    requests.push_back(request);
+    if (answers.empty()) return std::nullopt;
+    auto answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+ScriptedInteraction::ScriptedInteraction()
+    : boxes(install<ScriptedBoxes, MessageBoxes>(&setMessageBoxes)),
+      dialogs(install<ScriptedDialogs, FileDialogs>(&setFileDialogs)),
+      browser(install<ScriptedBrowser, WebBrowser>(&setWebBrowser))
+{
+}
+
+ScriptedInteraction::~ScriptedInteraction()
+{
+    setMessageBoxes(std::make_unique<QtMessageBoxes>());
+    setFileDialogs(std::make_unique<QtFileDialogs>());
+    setWebBrowser(std::make_unique<QtWebBrowser>());
+}
+
+}  // namespace ui::testing

@@ -1,0 +1,20 @@
+// Window tests run in-process on the offscreen platform, with the program's
+// title and look.
+
+#include "platform/ui/application.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    ui::applyPlatformLook();
+    ui::setApplicationTitle("Тайновязь");
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

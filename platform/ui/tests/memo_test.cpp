@@ -1,0 +1,184 @@
+#include "platform/ui/memo.h"
+
+#include "platform/text/cp1251.h"
+#include "platform/text/errors.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using namespace std::string_literals;
+
+struct MemoCase {
+    const char* name;
+    std::string set;
+    std::string expected;
+};
+
+class MemoTextTest : public ::testing::TestWithParam<MemoCase> {};
+
+TEST_P(MemoTextTest, SettingTheTextMakesEveryBreakCrLf)
+{
+    QWidget window;
+    ui::TMemo memo(&window, QRect(0, 0, 200, 100));
+    memo.setMemoText(GetParam().set);
+    EXPECT_EQ(memo.memoText(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Breaks, MemoTextTest,
+    ::testing::Values(
+        MemoCase{"Empty", "", ""},
+        MemoCase{"LoneLf", "\n", "\r\n"},
+        MemoCase{"LoneCr", "\r", "\r\n"},
+        MemoCase{"Mixed", "a\rb\nc\r\nd", "a\r\nb\r\nc\r\nd"},
+        MemoCase{"CrBeforeCrLf", "a\r\r\nb", "a\r\n\r\nb"},
+        MemoCase{"FinalBreakKept", "abc\r\n", "abc\r\n"},
+        MemoCase{"EmptyLines", "\n\n", "\r\n\r\n"},
+        // А а Ё ё, the undefined 0x98, no-break space, soft hyphen, the euro.
+        MemoCase{"Cp1251Bytes", "\xC0\xE0\xA8\xB8\x98\xA0\xAD\x88"s,
+                 "\xC0\xE0\xA8\xB8\x98\xA0\xAD\x88"s}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MemoLines, AddingALineFollowsTheMemoRule)
+{
+    QWidget window;
+    ui::TMemo memo(&window, QRect(0, 0, 200, 100));
+    memo.addLine("abc");
+    EXPECT_EQ(memo.memoText(), "abc\r\n");
+    memo.addLine("");
+    EXPECT_EQ(memo.memoText(), "abc\r\n\r\n");
+
+    memo.setMemoText("abc");
+    memo.addLine("def");
+    EXPECT_EQ(memo.memoText(), "abc\r\ndef");
+}
+
+TEST(MemoUnicode, CharactersOutsideWindows1251AreMarkedNotReplaced)
+{
+    QWidget window;
+    ui::TMemo memo(&window, QRect(0, 0, 200, 100));
+    memo.setPlainText(QString::fromUtf8("a\xE4\xB8\xAD b\xF0\x9F\x98\x80\n\xD0\xAF"));
+    bool lossy = false;
+    EXPECT_EQ(memo.memoText(&lossy), "a\0 b\0\r\n\xDF"s);
+    EXPECT_TRUE(lossy);
+
+    memo.setMemoText("\xDF");
+    EXPECT_EQ(memo.memoText(&lossy), "\xDF");
+    EXPECT_FALSE(lossy);
+}
+
+TEST(MemoCapacity, TooMuchTextIsRefusedAndTheMemoKeepsItsText)
+{
+    QWidget window;
+    ui::TMemo memo(&window, QRect(0, 0, 200, 100));
+    memo.setMemoText("kept");
+
+    EXPECT_THROW(memo.setMemoText(std::string(ui::kMemoCapacity + 1, 'x')), text::Error);
+    // Lone LFs grow into CR LF: half the capacity of them is already too much.
+    EXPECT_THROW(memo.setMemoText(std::string(ui::kMemoCapacity / 2 + 1, '\n')), text::Error);
+    EXPECT_EQ(memo.memoText(), "kept");
+
+    try {
+        memo.setMemoText(std::string(ui::kMemoCapacity + 1, 'x'));
+    } catch (const text::Error& error) {
+        EXPECT_STREQ(error.what(), "Text exceeds memo capacity");
+    }
+}
+
+TEST(MemoWrap, ALongLineSwitchesToWrappingAnywhere)
+{
+    QWidget window;
+    ui::TMemo memo(&window, QRect(0, 0, 200, 100));
+    memo.setMemoText("short words\r\nonly");
+    EXPECT_FALSE(memo.wrapsAnywhere());
+
+    memo.setMemoText("a\r\n" + std::string(ui::kLongLine, 'k'));
+    EXPECT_TRUE(memo.wrapsAnywhere());
+
+    memo.setMemoText("short again");
+    EXPECT_FALSE(memo.wrapsAnywhere());
+
+    // Pasting a long line in makes the same switch.
+    memo.insertPlainText(QString(ui::kLongLine, QLatin1Char('p')));
+    EXPECT_TRUE(memo.wrapsAnywhere());
+}
+
+TEST(MemoKeys, EnterAndTabFollowTheOptions)
+{
+    QWidget window;
+    ui::TMemo takesEnter(&window, QRect(0, 0, 100, 50));
+    ui::TMemo noEnter(&window, QRect(0, 50, 100, 50), ui::MemoOptions{.wantReturns = false});
+    window.show();
+
+    QTest::keyClicks(&takesEnter, "ab");
+    QTest::keyClick(&takesEnter, Qt::Key_Return);
+    EXPECT_EQ(takesEnter.memoText(), "ab\r\n");
+
+    QTest::keyClicks(&noEnter, "ab");
+    QTest::keyClick(&noEnter, Qt::Key_Return);
+    QTest::keyClick(&noEnter, Qt::Key_Enter);
+    EXPECT_EQ(noEnter.memoText(), "ab");
+
+    takesEnter.setFocus();
+    QTest::keyClick(&takesEnter, Qt::Key_Tab);
+    EXPECT_EQ(takesEnter.memoText(), "ab\r\n");
+}
+
+class MemoFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("memo-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                   "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    std::filesystem::path write(const std::string& name, const std::string& bytes)
+    {
+        const auto path = folder_ / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    std::filesystem::path folder_;
+};
+
+TEST_F(MemoFileTest, LoadingTakesTheBytesBeforeAZeroByteWithCrLfBreaks)
+{
+    QWidget window;
+    ui::TMemo memo(&window, QRect(0, 0, 200, 100));
+    memo.loadFromFile(write("lf.txt", "one\ntwo\n"));
+    EXPECT_EQ(memo.memoText(), "one\r\ntwo\r\n");
+
+    memo.loadFromFile(write("zero.txt", "abc\0def"s));
+    EXPECT_EQ(memo.memoText(), "abc");
+}
+
+TEST_F(MemoFileTest, AFileThatCannotBeOpenedLeavesTheText)
+{
+    QWidget window;
+    ui::TMemo memo(&window, QRect(0, 0, 200, 100));
+    memo.setMemoText("kept");
+    const auto missing = folder_ / "missing.txt";
+    try {
+        memo.loadFromFile(missing);
+        FAIL() << "a missing file loaded";
+    } catch (const text::Error& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot open file \"" + missing.string() + "\". No such file or directory");
+    }
+    EXPECT_EQ(memo.memoText(), "kept");
+}
+
+}  // namespace
