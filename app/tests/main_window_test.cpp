@@ -1,0 +1,360 @@
+#include "app/unit1.h"
+
+#include "platform/ui/testing/scripted.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+using namespace std::string_literals;
+using ui::testing::ShownBox;
+
+// 30 packing symbols, so that sN below is the symbol at position N.
+const std::string kSymbols = "BCDEFGHIJKLMNOPQRSTUVWYZbcdefg";
+char s(int n) { return kSymbols[static_cast<std::size_t>(n - 1)]; }
+
+// The table of the worked example: a is 5, b is 6.
+const std::string kExampleTable = "ab\r\n\r\n5`6`\r\n\r\n" + kSymbols + "\r\n";
+// a b space a, encrypted: s16 s1 s16 , s17 s1 ; s16 s1 s16.
+const std::string kExampleCipher = {s(16), s(1), s(16), ',', s(17), s(1), ';', s(16), s(1), s(16)};
+
+std::string readBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("main-window-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        table_ = folder_ / "LORVE.dat";
+        form1_ = std::make_unique<TForm1>(table_);
+        form2_ = std::make_unique<ui::TForm>(ui::TForm::Border::Tool, "Редактор таблиц", 549, 270);
+        form3_ = std::make_unique<ui::TForm>(ui::TForm::Border::Tool, "О программе", 279, 184);
+        form5_ = std::make_unique<ui::TForm>(ui::TForm::Border::Tool, "Генератор таблиц", 340, 148);
+        form4_ = std::make_unique<ui::TForm>(ui::TForm::Border::Tool, "Справка", 361, 299);
+        form1_->attachWindows(form2_.get(), form3_.get(), form5_.get(), form4_.get());
+        form1_->showAndActivate();
+        QApplication::setActiveWindow(form1_.get());
+    }
+
+    void TearDown() override
+    {
+        form2_.reset();
+        form3_.reset();
+        form5_.reset();
+        form4_.reset();
+        form1_.reset();
+        std::filesystem::remove_all(folder_);
+    }
+
+    void press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+    {
+        QTest::keyClick(target, key, modifiers);
+    }
+
+    ui::testing::ScriptedInteraction script_;
+    std::filesystem::path folder_;
+    std::filesystem::path table_;
+    std::unique_ptr<TForm1> form1_;
+    std::unique_ptr<ui::TForm> form2_, form3_, form5_, form4_;
+};
+
+TEST_F(MainWindowTest, LayoutCaptionsAndTabOrder)
+{
+    EXPECT_EQ(form1_->windowTitle(), "Тайновязь 0,5л (beta)");
+    EXPECT_EQ(form1_->client()->size(), QSize(377, 223));
+    EXPECT_EQ(form1_->Memo1->geometry(), QRect(16, 16, 345, 153));
+    EXPECT_EQ(form1_->Button1->geometry(), QRect(48, 184, 97, 25));
+    EXPECT_EQ(form1_->Button2->geometry(), QRect(232, 184, 97, 25));
+    EXPECT_EQ(form1_->Button1->text(), "Зашифровать");
+    EXPECT_EQ(form1_->Button2->text(), "Расшифровать");
+    EXPECT_EQ(form1_->Memo1->toolTip(), "Сюда надо вводить текст для шифрования");
+    EXPECT_EQ(form1_->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_TRUE(form1_->Memo1->tabChangesFocus());
+
+    EXPECT_EQ(QApplication::focusWidget(), form1_->Memo1);
+    EXPECT_EQ(form1_->Memo1->nextInFocusChain(), form1_->Button1);
+    EXPECT_EQ(form1_->Button1->nextInFocusChain(), form1_->Button2);
+}
+
+TEST_F(MainWindowTest, MenusHoldTheTenItemsWithTheirShortcuts)
+{
+    struct Item { const char* menu; const char* caption; const char* shortcut; };
+    const Item expected[] = {
+        {"Файл", "Открыть...", "Ctrl+O"},
+        {"Файл", "Сохранить...", "Ctrl+S"},
+        {"Файл", "Зашифровать", "Ctrl+F1"},
+        {"Файл", "Расшифровать", "Ctrl+F2"},
+        {"Таблицы", "Загрузить таблицу...", "Ctrl+F5"},
+        {"Таблицы", "Сохранить таблицу...", "Ctrl+F6"},
+        {"Таблицы", "Редактировать таблицу...", "Ctrl+R"},
+        {"Таблицы", "Создать таблицу...", "Ctrl+N"},
+        {"Справка", "Помощь", "F1"},
+        {"Справка", "О программе", "F2"},
+    };
+    std::vector<Item> actual;
+    std::vector<std::string> texts;
+    for (QAction* menuAction : form1_->MainMenu1.menuBar()->actions()) {
+        for (QAction* item : menuAction->menu()->actions()) {
+            texts.push_back(menuAction->text().toStdString() + "|" + item->text().toStdString() +
+                            "|" + item->shortcut().toString().toStdString());
+        }
+    }
+    ASSERT_EQ(texts.size(), std::size(expected));
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(texts[i], std::string(expected[i].menu) + "|" + expected[i].caption + "|" +
+                                expected[i].shortcut);
+}
+
+TEST_F(MainWindowTest, TypingThenCtrlF1EncryptsAndCtrlF2Decrypts)
+{
+    writeBytes(table_, kExampleTable);
+    QTest::keyClicks(form1_->Memo1, "ab a");
+    press(form1_->Memo1, Qt::Key_F1);
+    EXPECT_EQ(form1_->Memo1->memoText(), kExampleCipher + "\r\n");
+
+    press(form1_->Memo1, Qt::Key_F2);
+    EXPECT_EQ(form1_->Memo1->memoText(), "ab a\r\n");
+    EXPECT_TRUE(script_.boxes.shown.empty());
+}
+
+TEST_F(MainWindowTest, TheButtonsRunTheSameCommands)
+{
+    writeBytes(table_, kExampleTable);
+    form1_->Memo1->setMemoText("ab\r\na");
+    QTest::mouseClick(form1_->Button1, Qt::LeftButton);
+    EXPECT_EQ(form1_->Memo1->memoText(), kExampleCipher + "\r\n");
+    QTest::mouseClick(form1_->Button2, Qt::LeftButton);
+    EXPECT_EQ(form1_->Memo1->memoText(), "ab a\r\n");
+}
+
+TEST_F(MainWindowTest, ABlankBoxEndsSilentlyWithoutReadingTheTable)
+{
+    form1_->Memo1->setMemoText(" \r\n\t ");
+    form1_->N4Click();
+    form1_->N5Click();
+    EXPECT_TRUE(script_.boxes.shown.empty());
+    EXPECT_EQ(form1_->Memo1->memoText(), " \r\n\t ");
+}
+
+TEST_F(MainWindowTest, AMissingTableShowsItsBoxOwnedByTheMainWindow)
+{
+    form1_->Memo1->setMemoText("ab");
+    press(form1_->Memo1, Qt::Key_F1);
+    press(form1_->Memo1, Qt::Key_F2);
+    ASSERT_EQ(script_.boxes.shown.size(), 2u);
+    for (const ShownBox& box : script_.boxes.shown) {
+        EXPECT_EQ(box.kind, ShownBox::Kind::ErrorBox);
+        EXPECT_EQ(box.owner, form1_.get());
+        EXPECT_EQ(box.caption, "Ошибка загрузки файла");
+        EXPECT_EQ(box.text, "Файл таблицы не найден! Создайте или загрузите его!");
+        EXPECT_EQ(box.icon, ui::BoxIcon::Error);
+    }
+    EXPECT_EQ(form1_->Memo1->memoText(), "ab");
+}
+
+TEST_F(MainWindowTest, EachMissingCharacterWarnsOnceInTextOrder)
+{
+    writeBytes(table_, kExampleTable);
+    // x, the Russian Я and a character outside Windows-1251 are not in the table.
+    form1_->Memo1->setPlainText(QString::fromUtf8("axЯb\xE4\xB8\xAD"));
+    form1_->N4Click();
+    ASSERT_EQ(script_.boxes.shown.size(), 3u);
+    for (const ShownBox& box : script_.boxes.shown) {
+        EXPECT_EQ(box.caption, "Ошибка определения символа");
+        EXPECT_EQ(box.text, "Символ не обнаружен в таблице!");
+        EXPECT_EQ(box.icon, ui::BoxIcon::Warning);
+        EXPECT_EQ(box.owner, form1_.get());
+    }
+    EXPECT_EQ(form1_->Memo1->memoText(), std::string{s(16), s(1), s(16), ',', s(17), s(1)} + "\r\n");
+}
+
+struct OpenCase {
+    const char* name;
+    std::string fileBytes;
+    std::string memoText;
+};
+
+class OpenTextTest : public MainWindowTest, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(OpenTextTest, OpeningGivesTheMemoTextAndSavingWritesItBack)
+{
+    const auto source = folder_ / "in.txt";
+    const auto target = folder_ / "out.txt";
+    writeBytes(source, GetParam().fileBytes);
+    script_.dialogs.answers = {QString::fromStdString(source.string()),
+                               QString::fromStdString(target.string())};
+    form1_->N2Click();
+    EXPECT_EQ(form1_->Memo1->memoText(), GetParam().memoText);
+    form1_->N3Click();
+    EXPECT_EQ(readBytes(target), GetParam().memoText);
+    EXPECT_TRUE(script_.boxes.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OpenTextTest,
+    ::testing::Values(OpenCase{"Empty", "", ""},
+                      OpenCase{"TwoLines", "abc\r\ndef", "abc\r\ndef"},
+                      OpenCase{"LfOnly", "abc\ndef\n", "abc\r\ndef\r\n"},
+                      OpenCase{"ZeroByteCuts", "abc\0def"s, "abc"},
+                      // Ёж in Windows-1251, kept byte for byte.
+                      OpenCase{"Cp1251", "\xA8\xE6\r\n"s, "\xA8\xE6\r\n"s}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, SavingAnEmptyMemoWritesZeroBytesUnderTheTypedName)
+{
+    const auto target = folder_ / "no-extension";
+    script_.dialogs.answers = {QString::fromStdString(target.string())};
+    press(form1_->Memo1, Qt::Key_S);
+    ASSERT_TRUE(std::filesystem::exists(target));
+    EXPECT_EQ(std::filesystem::file_size(target), 0u);
+
+    ASSERT_EQ(script_.dialogs.requests.size(), 1u);
+    const auto& request = script_.dialogs.requests[0];
+    EXPECT_EQ(request.kind, ui::FileDialogRequest::Kind::Save);
+    EXPECT_EQ(request.initialFileName, "*.txt");
+    EXPECT_EQ(request.filters, QStringList({"Текстовые документы (*.txt)"}));
+}
+
+TEST_F(MainWindowTest, CancelledDialogsChangeNothing)
+{
+    form1_->Memo1->setMemoText("kept");
+    form1_->N2Click();
+    form1_->N3Click();
+    form1_->N6Click();
+    form1_->N7Click();
+    EXPECT_EQ(form1_->Memo1->memoText(), "kept");
+    EXPECT_TRUE(script_.boxes.shown.empty());
+    EXPECT_FALSE(std::filesystem::exists(table_));
+
+    ASSERT_EQ(script_.dialogs.requests.size(), 4u);
+    EXPECT_EQ(script_.dialogs.requests[0].title, "Открыть...");
+    EXPECT_EQ(script_.dialogs.requests[2].filters,
+              QStringList({"Данные (*.dat)", "Текстовые документы (*.txt)"}));
+    EXPECT_EQ(script_.dialogs.requests[3].initialFileName, "*.dat");
+}
+
+TEST_F(MainWindowTest, AFailedOpenOrSaveIsReportedAndNothingIsLost)
+{
+    const auto old = folder_ / "old.txt";
+    writeBytes(old, "old bytes");
+    writeBytes(folder_ / "file", "");
+    const auto unreachable = folder_ / "file" / "new.txt";
+
+    form1_->Memo1->setMemoText("kept");
+    script_.dialogs.answers = {QString::fromStdString((folder_ / "missing.txt").string()),
+                               QString::fromStdString(unreachable.string())};
+    form1_->N2Click();
+    form1_->N3Click();
+    EXPECT_EQ(form1_->Memo1->memoText(), "kept");
+
+    // A character outside Windows-1251 is never written as something else.
+    form1_->Memo1->setPlainText(QString::fromUtf8("abc \xE2\x98\x83"));
+    form1_->N3Click();
+    EXPECT_EQ(readBytes(old), "old bytes");
+
+    ASSERT_EQ(script_.boxes.shown.size(), 3u);
+    EXPECT_EQ(script_.boxes.shown[0].kind, ShownBox::Kind::ErrorReport);
+    EXPECT_EQ(script_.boxes.shown[0].text.toStdString(),
+              "Cannot open file \"" + (folder_ / "missing.txt").string() +
+                  "\". No such file or directory.");
+    EXPECT_EQ(script_.boxes.shown[1].text.toStdString(),
+              "Cannot create file \"" + unreachable.string() + "\". Not a directory.");
+    EXPECT_EQ(script_.boxes.shown[2].kind, ShownBox::Kind::ErrorBox);
+    EXPECT_EQ(script_.boxes.shown[2].caption, "Ошибка сохранения");
+    EXPECT_EQ(script_.boxes.shown[2].text,
+              "Текст содержит символы, которых нет в кодировке Windows-1251! Файл не сохранён.");
+    // The refused save asked for no file name.
+    EXPECT_EQ(script_.dialogs.requests.size(), 2u);
+}
+
+TEST_F(MainWindowTest, ImportCopiesInAndExportCopiesOutByteForByte)
+{
+    const auto source = folder_ / "table.txt";
+    const std::string bytes = "not a table at all\0\r\xFF"s;
+    writeBytes(source, bytes);
+    const auto exported = folder_ / "copy";
+    script_.dialogs.answers = {QString::fromStdString(source.string()),
+                               QString::fromStdString(exported.string())};
+    press(form1_->Memo1, Qt::Key_F5);
+    EXPECT_EQ(readBytes(table_), bytes);
+    press(form1_->Memo1, Qt::Key_F6);
+    EXPECT_EQ(readBytes(exported), bytes);
+    EXPECT_TRUE(script_.boxes.shown.empty());
+}
+
+TEST_F(MainWindowTest, AFailedImportOrExportIsReportedAndTheTargetKeepsItsContent)
+{
+    const auto target = folder_ / "kept.dat";
+    writeBytes(target, "kept");
+    script_.dialogs.answers = {QString::fromStdString(target.string()),
+                               QString::fromStdString((folder_ / "missing.dat").string())};
+    // No table yet: the export has nothing to copy.
+    form1_->N7Click();
+    EXPECT_EQ(readBytes(target), "kept");
+    // The import's source vanished after it was chosen.
+    form1_->N6Click();
+    EXPECT_FALSE(std::filesystem::exists(table_));
+
+    ASSERT_EQ(script_.boxes.shown.size(), 2u);
+    EXPECT_EQ(script_.boxes.shown[0].text.toStdString(),
+              "Cannot open file \"" + table_.string() + "\". No such file or directory.");
+    EXPECT_EQ(script_.boxes.shown[1].text.toStdString(),
+              "Cannot open file \"" + (folder_ / "missing.dat").string() +
+                  "\". No such file or directory.");
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_)) ++entries;
+    EXPECT_EQ(entries, 1u) << "a temporary file was left behind";
+}
+
+TEST_F(MainWindowTest, ShortcutsWorkFromTheOtherWindows)
+{
+    writeBytes(table_, kExampleTable);
+    form1_->Memo1->setMemoText("ab a");
+
+    press(form1_->Memo1, Qt::Key_R);
+    EXPECT_TRUE(form2_->isVisible());
+    QApplication::setActiveWindow(form2_.get());
+    press(form2_.get(), Qt::Key_F1, Qt::NoModifier);
+    EXPECT_TRUE(form4_->isVisible());
+    press(form4_.get(), Qt::Key_F2, Qt::NoModifier);
+    EXPECT_TRUE(form3_->isVisible());
+    press(form3_.get(), Qt::Key_N);
+    EXPECT_TRUE(form5_->isVisible());
+    press(form5_.get(), Qt::Key_F1);
+    EXPECT_EQ(form1_->Memo1->memoText(), kExampleCipher + "\r\n");
+}
+
+TEST_F(MainWindowTest, ShowingAVisibleWindowAgainLeavesItWhereItIs)
+{
+    form1_->N10Click();
+    form4_->move(40, 50);
+    const QPoint where = form4_->pos();
+    form1_->N10Click();
+    EXPECT_TRUE(form4_->isVisible());
+    EXPECT_EQ(form4_->pos(), where);
+}
+
+}  // namespace

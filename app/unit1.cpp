@@ -1,0 +1,143 @@
+#include "app/unit1.h"
+
+#include "cipher/commands.h"
+#include "platform/text/errors.h"
+#include "platform/text/files.h"
+#include "platform/ui/boxes.h"
+
+#include <QFile>
+#include <QIcon>
+
+namespace {
+
+const ui::FileDialogSettings kTextFiles{"Открыть...", "Текстовые документы (*.txt)|*.txt", ""};
+const ui::FileDialogSettings kSaveText{"", "Текстовые документы (*.txt)|*.txt", "*.txt"};
+const ui::FileDialogSettings kOpenTable{
+    "", "Данные (*.dat)|*.dat|Текстовые документы (*.txt)|*.txt", ""};
+const ui::FileDialogSettings kSaveTable{
+    "", "Данные (*.dat)|*.dat|Текстовые документы (*.txt)|*.txt", "*.dat"};
+
+std::filesystem::path localPath(const QString& fileName)
+{
+    return std::filesystem::path(QFile::encodeName(fileName).toStdString());
+}
+
+// The boxes of the cipher commands, owned by the window that runs them.
+cipher::MessageSink boxesOwnedBy(QWidget* owner)
+{
+    return [owner](const cipher::Message& message) {
+        ui::showErrorBox(owner, QString::fromStdString(message.caption),
+                         QString::fromStdString(message.text),
+                         message.icon == cipher::Icon::Error ? ui::BoxIcon::Error
+                                                             : ui::BoxIcon::Warning);
+    };
+}
+
+void showWindow(ui::TForm* form)
+{
+    if (form) form->showAndActivate();
+}
+
+}  // namespace
+
+TForm1::TForm1(std::filesystem::path tablePath)
+    : ui::TForm(Border::Single, "Тайновязь 0,5л (beta)", 377, 223),
+      Memo1(new ui::TMemo(client(), QRect(16, 16, 345, 153))),
+      MainMenu1(this),
+      Button1(new ui::TButton(client(), QRect(48, 184, 97, 25), "Зашифровать")),
+      Button2(new ui::TButton(client(), QRect(232, 184, 97, 25), "Расшифровать")),
+      OpenFile(this, kTextFiles),
+      SaveFile(this, kSaveText),
+      OpenTable(this, kOpenTable),
+      SaveTable(this, kSaveTable),
+      tablePath_(std::move(tablePath))
+{
+    setWindowIcon(QIcon(":/icons/monogram-32.png"));
+    Memo1->setToolTip("Сюда надо вводить текст для шифрования");
+    Button1->setOnClick([this] { N4Click(); });
+    Button2->setOnClick([this] { N5Click(); });
+    createMenu();
+    setTabOrder(Memo1, Button1);
+    setTabOrder(Button1, Button2);
+    Memo1->setFocus();
+}
+
+void TForm1::createMenu()
+{
+    ui::TMenuItem N1 = MainMenu1.addMenu("Файл");
+    N2 = N1.addItem("Открыть...", QKeySequence("Ctrl+O"), [this] { N2Click(); });
+    N3 = N1.addItem("Сохранить...", QKeySequence("Ctrl+S"), [this] { N3Click(); });
+    N4 = N1.addItem("Зашифровать", QKeySequence("Ctrl+F1"), [this] { N4Click(); });
+    N5 = N1.addItem("Расшифровать", QKeySequence("Ctrl+F2"), [this] { N5Click(); });
+
+    ui::TMenuItem N8 = MainMenu1.addMenu("Таблицы");
+    N6 = N8.addItem("Загрузить таблицу...", QKeySequence("Ctrl+F5"), [this] { N6Click(); });
+    N7 = N8.addItem("Сохранить таблицу...", QKeySequence("Ctrl+F6"), [this] { N7Click(); });
+    N12 = N8.addItem("Редактировать таблицу...", QKeySequence("Ctrl+R"), [this] { N12Click(); });
+    N13 = N8.addItem("Создать таблицу...", QKeySequence("Ctrl+N"), [this] { N13Click(); });
+
+    ui::TMenuItem N9 = MainMenu1.addMenu("Справка");
+    N10 = N9.addItem("Помощь", QKeySequence("F1"), [this] { N10Click(); });
+    N11 = N9.addItem("О программе", QKeySequence("F2"), [this] { N11Click(); });
+}
+
+void TForm1::attachWindows(ui::TForm* form2, ui::TForm* form3, ui::TForm* form5, ui::TForm* form4)
+{
+    form2_ = form2;
+    form3_ = form3;
+    form5_ = form5;
+    form4_ = form4;
+}
+
+void TForm1::N2Click()
+{
+    if (!OpenFile.execute()) return;
+    Memo1->loadFromFile(localPath(OpenFile.fileName()));
+}
+
+void TForm1::N3Click()
+{
+    bool lossy = false;
+    const std::string memoText = Memo1->memoText(&lossy);
+    if (lossy) {
+        ui::showErrorBox(this, "Ошибка сохранения",
+                         "Текст содержит символы, которых нет в кодировке Windows-1251! "
+                         "Файл не сохранён.",
+                         ui::BoxIcon::Error);
+        return;
+    }
+    if (!SaveFile.execute()) return;
+    text::writeFileReplacing(localPath(SaveFile.fileName()), memoText);
+}
+
+void TForm1::N4Click()
+{
+    showCommandResult(cipher::Encrypt(Memo1->memoText(), tablePath_, boxesOwnedBy(this)));
+}
+
+void TForm1::N5Click()
+{
+    showCommandResult(cipher::Decrypt(Memo1->memoText(), tablePath_, boxesOwnedBy(this)));
+}
+
+void TForm1::showCommandResult(const std::optional<std::string>& memoText)
+{
+    if (memoText) Memo1->setMemoText(*memoText);
+}
+
+void TForm1::N6Click()
+{
+    if (!OpenTable.execute()) return;
+    text::copyFileReplacing(localPath(OpenTable.fileName()), tablePath_);
+}
+
+void TForm1::N7Click()
+{
+    if (!SaveTable.execute()) return;
+    text::copyFileReplacing(tablePath_, localPath(SaveTable.fileName()));
+}
+
+void TForm1::N12Click() { showWindow(form2_); }
+void TForm1::N11Click() { showWindow(form3_); }
+void TForm1::N13Click() { showWindow(form5_); }
+void TForm1::N10Click() { showWindow(form4_); }

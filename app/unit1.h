@@ -1,0 +1,60 @@
+#pragma once
+// The main window: the working text, the menu, Encrypt and Decrypt.
+
+#include "platform/ui/controls.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/form.h"
+#include "platform/ui/memo.h"
+#include "platform/ui/menu.h"
+
+#include <filesystem>
+
+class QAction;
+
+class TForm1 : public ui::TForm {
+public:
+    explicit TForm1(std::filesystem::path tablePath);
+
+    // The four windows the menu shows.
+    void attachWindows(ui::TForm* form2, ui::TForm* form3, ui::TForm* form5, ui::TForm* form4);
+
+    ui::TMemo* Memo1;
+    ui::TMainMenu MainMenu1;
+    QAction* N2;
+    QAction* N3;
+    QAction* N4;
+    QAction* N5;
+    ui::TButton* Button1;
+    ui::TButton* Button2;
+    QAction* N10;
+    QAction* N11;
+    QAction* N6;
+    QAction* N7;
+    QAction* N12;
+    QAction* N13;
+    ui::TOpenDialog OpenFile;
+    ui::TSaveDialog SaveFile;
+    ui::TOpenDialog OpenTable;
+    ui::TSaveDialog SaveTable;
+
+    void N2Click();
+    void N3Click();
+    void N4Click();
+    void N5Click();
+    void N6Click();
+    void N7Click();
+    void N12Click();
+    void N11Click();
+    void N13Click();
+    void N10Click();
+
+private:
+    void createMenu();
+    void showCommandResult(const std::optional<std::string>& memoText);
+
+    std::filesystem::path tablePath_;
+    ui::TForm* form2_ = nullptr;
+    ui::TForm* form3_ = nullptr;
+    ui::TForm* form5_ = nullptr;
+    ui::TForm* form4_ = nullptr;
+};
