@@ -20,6 +20,8 @@ int main(int argc, char** argv)
     // The main window owns the other four, which are its tool windows.
     auto Form1 = std::make_unique<TForm1>(tablePath);
     auto* Form2 = new TForm2(tablePath);
+    // An error while the editor loads the table is reported; start-up goes on.
+    ui::runCommand([&] { Form2->FormCreate(); });
     auto* Form3 = new TForm3();
     auto* Form5 = new TForm5(Form2);
     auto* Form4 = new TForm4();

@@ -43,9 +43,12 @@ wait_for_window() {
 pid=$!
 main=$(wait_for_window '^Тайновязь 0,5л \(beta\)$') || fail "the main window did not appear"
 xdotool windowfocus --sync "$main"
+# Let the window take the keyboard before the first key arrives.
+sleep 1
 
 text='Привет, мир! Hello'
-xdotool type --delay 30 "$text"
+# Letters outside the keyboard map need time for xdotool to map a key.
+xdotool type --delay 150 "$text"
 xdotool key --delay 100 ctrl+F1
 sleep 0.5
 xdotool key ctrl+s

@@ -95,8 +95,11 @@ TEST_F(MainWindowTest, LayoutCaptionsAndTabOrder)
     EXPECT_TRUE(form1_->Memo1->tabChangesFocus());
 
     EXPECT_EQ(QApplication::focusWidget(), form1_->Memo1);
-    EXPECT_EQ(form1_->Memo1->nextInFocusChain(), form1_->Button1);
-    EXPECT_EQ(form1_->Button1->nextInFocusChain(), form1_->Button2);
+    QTest::keyClick(form1_->Memo1, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form1_->Button1);
+    QTest::keyClick(form1_->Button1, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form1_->Button2);
+    EXPECT_EQ(form1_->Memo1->memoText(), "");
 }
 
 TEST_F(MainWindowTest, MenusHoldTheTenItemsWithTheirShortcuts)
@@ -153,8 +156,8 @@ TEST_F(MainWindowTest, TheButtonsRunTheSameCommands)
 TEST_F(MainWindowTest, ABlankBoxEndsSilentlyWithoutReadingTheTable)
 {
     form1_->Memo1->setMemoText(" \r\n\t ");
-    form1_->N4Click();
-    form1_->N5Click();
+    form1_->N4->trigger();
+    form1_->N5->trigger();
     EXPECT_TRUE(script_.boxes.shown.empty());
     EXPECT_EQ(form1_->Memo1->memoText(), " \r\n\t ");
 }
@@ -180,7 +183,7 @@ TEST_F(MainWindowTest, EachMissingCharacterWarnsOnceInTextOrder)
     writeBytes(table_, kExampleTable);
     // x, the Russian Я and a character outside Windows-1251 are not in the table.
     form1_->Memo1->setPlainText(QString::fromUtf8("axЯb\xE4\xB8\xAD"));
-    form1_->N4Click();
+    form1_->N4->trigger();
     ASSERT_EQ(script_.boxes.shown.size(), 3u);
     for (const ShownBox& box : script_.boxes.shown) {
         EXPECT_EQ(box.caption, "Ошибка определения символа");
@@ -188,7 +191,8 @@ TEST_F(MainWindowTest, EachMissingCharacterWarnsOnceInTextOrder)
         EXPECT_EQ(box.icon, ui::BoxIcon::Warning);
         EXPECT_EQ(box.owner, form1_.get());
     }
-    EXPECT_EQ(form1_->Memo1->memoText(), std::string{s(16), s(1), s(16), ',', s(17), s(1)} + "\r\n");
+    const std::string ab = {s(16), s(1), s(16), ',', s(17), s(1)};
+    EXPECT_EQ(form1_->Memo1->memoText(), ab + "\r\n");
 }
 
 struct OpenCase {
@@ -206,9 +210,9 @@ TEST_P(OpenTextTest, OpeningGivesTheMemoTextAndSavingWritesItBack)
     writeBytes(source, GetParam().fileBytes);
     script_.dialogs.answers = {QString::fromStdString(source.string()),
                                QString::fromStdString(target.string())};
-    form1_->N2Click();
+    form1_->N2->trigger();
     EXPECT_EQ(form1_->Memo1->memoText(), GetParam().memoText);
-    form1_->N3Click();
+    form1_->N3->trigger();
     EXPECT_EQ(readBytes(target), GetParam().memoText);
     EXPECT_TRUE(script_.boxes.shown.empty());
 }
@@ -241,10 +245,10 @@ TEST_F(MainWindowTest, SavingAnEmptyMemoWritesZeroBytesUnderTheTypedName)
 TEST_F(MainWindowTest, CancelledDialogsChangeNothing)
 {
     form1_->Memo1->setMemoText("kept");
-    form1_->N2Click();
-    form1_->N3Click();
-    form1_->N6Click();
-    form1_->N7Click();
+    form1_->N2->trigger();
+    form1_->N3->trigger();
+    form1_->N6->trigger();
+    form1_->N7->trigger();
     EXPECT_EQ(form1_->Memo1->memoText(), "kept");
     EXPECT_TRUE(script_.boxes.shown.empty());
     EXPECT_FALSE(std::filesystem::exists(table_));
@@ -266,13 +270,13 @@ TEST_F(MainWindowTest, AFailedOpenOrSaveIsReportedAndNothingIsLost)
     form1_->Memo1->setMemoText("kept");
     script_.dialogs.answers = {QString::fromStdString((folder_ / "missing.txt").string()),
                                QString::fromStdString(unreachable.string())};
-    form1_->N2Click();
-    form1_->N3Click();
+    form1_->N2->trigger();
+    form1_->N3->trigger();
     EXPECT_EQ(form1_->Memo1->memoText(), "kept");
 
     // A character outside Windows-1251 is never written as something else.
     form1_->Memo1->setPlainText(QString::fromUtf8("abc \xE2\x98\x83"));
-    form1_->N3Click();
+    form1_->N3->trigger();
     EXPECT_EQ(readBytes(old), "old bytes");
 
     ASSERT_EQ(script_.boxes.shown.size(), 3u);
@@ -312,10 +316,10 @@ TEST_F(MainWindowTest, AFailedImportOrExportIsReportedAndTheTargetKeepsItsConten
     script_.dialogs.answers = {QString::fromStdString(target.string()),
                                QString::fromStdString((folder_ / "missing.dat").string())};
     // No table yet: the export has nothing to copy.
-    form1_->N7Click();
+    form1_->N7->trigger();
     EXPECT_EQ(readBytes(target), "kept");
     // The import's source vanished after it was chosen.
-    form1_->N6Click();
+    form1_->N6->trigger();
     EXPECT_FALSE(std::filesystem::exists(table_));
 
     ASSERT_EQ(script_.boxes.shown.size(), 2u);
@@ -349,10 +353,10 @@ TEST_F(MainWindowTest, ShortcutsWorkFromTheOtherWindows)
 
 TEST_F(MainWindowTest, ShowingAVisibleWindowAgainLeavesItWhereItIs)
 {
-    form1_->N10Click();
+    form1_->N10->trigger();
     form4_->move(40, 50);
     const QPoint where = form4_->pos();
-    form1_->N10Click();
+    form1_->N10->trigger();
     EXPECT_TRUE(form4_->isVisible());
     EXPECT_EQ(form4_->pos(), where);
 }

@@ -26,6 +26,11 @@ TGroupBox::TGroupBox(QWidget* parent, const QRect& geometry, const QString& capt
     : QGroupBox(caption, parent)
 {
     setGeometry(geometry);
+    // The layouts expect the frame line at half the caption's height, broken
+    // by the caption, as classic group boxes draw it; Fusion draws it lower.
+    setStyleSheet("QGroupBox { border: 1px solid palette(mid); border-radius: 0px; margin-top: 6px; }"
+                  " QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+                  " left: 7px; padding: 0px 1px; }");
 }
 
 }  // namespace ui

@@ -35,8 +35,9 @@ std::optional<QString> ScriptedDialogs::choose(const FileDialogRequest& request)
 {
     requests.push_back(request);
     if (answers.empty()) return std::nullopt;
-    auto answer = answers.front();
+    const QString answer = answers.front();
     answers.pop_front();
+    if (answer.isEmpty()) return std::nullopt;
     return answer;
 }
 

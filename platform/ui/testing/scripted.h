@@ -40,8 +40,8 @@ class ScriptedDialogs : public FileDialogs {
 public:
     std::optional<QString> choose(const FileDialogRequest& request) override;
 
-    // Answers in order; nothing (or an empty queue) cancels.
-    std::deque<std::optional<QString>> answers;
+    // Answers in order; an empty text (or an empty queue) cancels.
+    std::deque<QString> answers;
     std::vector<FileDialogRequest> requests;
 };
 

@@ -102,7 +102,7 @@ TEST(FileDialogs, FiltersAreToolkitEntriesAndTheLastChoiceIsOfferedAgain)
 
     ui::testing::ScriptedInteraction script;
     ui::TSaveDialog dialog(nullptr, {"", "Текстовые документы (*.txt)|*.txt", "*.txt"});
-    script.dialogs.answers = {QString("/tmp/first"), std::nullopt};
+    script.dialogs.answers = {QString("/tmp/first"), QString()};
     EXPECT_TRUE(dialog.execute());
     EXPECT_EQ(dialog.fileName(), "/tmp/first");
     EXPECT_FALSE(dialog.execute());

@@ -1,0 +1,130 @@
+#pragma once
+// The editor and the generator as start-up makes them, over a table file in
+// a fresh folder for each case, with boxes answered by script.
+
+#include "tables/unit2.h"
+#include "tables/unit5.h"
+
+#include "platform/ui/application.h"
+#include "platform/ui/form.h"
+#include "platform/ui/testing/scripted.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tables_test {
+
+using namespace std::string_literals;
+using ui::testing::ShownBox;
+
+// The three sets written out here again, so that a wrong constant shows.
+inline const std::string kEnglish = "ABCDEFGHIJKLMNOPRSTUVWYZabcdefghijklmnoprstuvwyz";
+inline const std::string kRussian = [] {
+    std::string s;
+    for (int c = 0xC0; c <= 0xC5; ++c) s += static_cast<char>(c);
+    s += '\xA8';  // Ё
+    for (int c = 0xC6; c <= 0xE5; ++c) s += static_cast<char>(c);
+    s += '\xB8';  // ё
+    for (int c = 0xE6; c <= 0xFF; ++c) s += static_cast<char>(c);
+    return s;
+}();
+inline const std::string kDigits = "0123456789";
+
+// 30 distinct packing symbols.
+inline const std::string kSymbols = "BCDEFGHIJKLMNOPQRSTUVWYZbcdefg";
+
+inline std::string readBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void writeBytes(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The names in a folder, to show that a write left nothing behind.
+inline std::vector<std::string> namesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class TemporaryFolder {
+public:
+    TemporaryFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tables-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TemporaryFolder() { std::filesystem::remove_all(path_); }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The tooltip the pointer resting on the widget shows.
+inline QString hintOver(QWidget* widget)
+{
+    const QPoint inside(2, 2);
+    QHelpEvent event(QEvent::ToolTip, inside, widget->mapToGlobal(inside));
+    QApplication::sendEvent(widget, &event);
+    const QString shown = QToolTip::text();
+    QToolTip::hideText();
+    return shown;
+}
+
+class TablesTest : public ::testing::Test {
+protected:
+    // Loads the file as start-up does: an error becomes the error report.
+    void formCreate() { ui::runCommand([this] { editor_.FormCreate(); }); }
+    void load(const std::string& bytes)
+    {
+        writeBytes(table_, bytes);
+        formCreate();
+    }
+
+    const std::vector<ShownBox>& boxes() const { return script_.boxes.shown; }
+
+    ui::testing::ScriptedInteraction script_;
+    TemporaryFolder folder_;
+    std::filesystem::path table_ = folder_.path() / "LORVE.dat";
+    // Created first, so that the two are its tool windows as in the program.
+    ui::TForm main_{ui::TForm::Border::Single, "Тайновязь 0,5л (beta)", 377, 223};
+    TForm2 editor_{table_};
+    TForm5 generator_{&editor_};
+};
+
+// Expects exactly one box: an error box of the editor with this text.
+inline void expectEditorBox(const std::vector<ShownBox>& shown, const TForm2& editor,
+                            const char* caption, const char* text)
+{
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, ShownBox::Kind::ErrorBox);
+    EXPECT_EQ(shown[0].owner, &editor);
+    EXPECT_EQ(shown[0].caption, QString(caption));
+    EXPECT_EQ(shown[0].text, QString(text));
+    EXPECT_EQ(shown[0].icon, ui::BoxIcon::Error);
+}
+
+}  // namespace tables_test

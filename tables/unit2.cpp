@@ -1,0 +1,117 @@
+#include "tables/unit2.h"
+
+#include "cipher/cipher_table.h"
+#include "platform/text/cp1251.h"
+#include "platform/text/errors.h"
+#include "platform/text/line_list.h"
+#include "platform/text/strings.h"
+#include "platform/ui/boxes.h"
+
+#include <string>
+
+namespace {
+
+// Deletes the first unbroken run of the set from the characters and ticks
+// the set's box.
+void takeSet(std::string& characters, std::string_view set, QCheckBox* box)
+{
+    const std::size_t found = characters.find(set);
+    if (found == std::string::npos) return;
+    characters.erase(found, set.size());
+    box->setChecked(true);
+}
+
+}  // namespace
+
+TForm2::TForm2(std::filesystem::path tablePath)
+    : ui::TForm(Border::Tool, "Редактор таблиц", 549, 270),
+      GroupBox2(new ui::TGroupBox(client(), QRect(8, 8, 297, 121), "Шифруемые символы")),
+      Memo1(new ui::TMemo(GroupBox2, QRect(8, 24, 145, 81), {.wantReturns = false})),
+      GroupBox1(new ui::TGroupBox(GroupBox2, QRect(160, 16, 129, 89), "Добавить")),
+      CheckBox1(new ui::TCheckBox(GroupBox1, QRect(8, 16, 113, 17), "Английские буквы")),
+      CheckBox2(new ui::TCheckBox(GroupBox1, QRect(8, 40, 97, 17), "Русские буквы")),
+      CheckBox3(new ui::TCheckBox(GroupBox1, QRect(8, 64, 57, 17), "Цифры")),
+      GroupBox3(new ui::TGroupBox(client(), QRect(312, 8, 225, 121), "Символы для упаковки")),
+      Memo3(new ui::TMemo(GroupBox3, QRect(16, 24, 185, 81))),
+      GroupBox4(new ui::TGroupBox(client(), QRect(8, 144, 409, 113), "Числа для шифровки")),
+      Memo2(new ui::TMemo(GroupBox4, QRect(16, 24, 377, 73))),
+      Button1(new ui::TButton(client(), QRect(440, 160, 75, 25), "Сохранить")),
+      Button2(new ui::TButton(client(), QRect(440, 216, 75, 25), "Отменить")),
+      tablePath_(std::move(tablePath))
+{
+    Memo1->setToolTip("Сюда надо ввести дополнительные символы, вносимые в таблицу");
+    // The check boxes have no hint of their own, so the group's shows over them.
+    GroupBox1->setToolTip("Поставьте галочки там, какие символы нужно добавить в таблицу");
+    Memo3->setToolTip("Сюда надо ввести символы, в которые будут упаковываться числа");
+    Memo2->setToolTip(
+        "Сюда надо ввести числа, разделённые апострофом (`), в которые будут кодироваться символы");
+
+    Button1->setOnClick([this] { Button1Click(); });
+    Button2->setOnClick([this] { Button2Click(); });
+
+    setTabOrder(Button1, Button2);
+    setTabOrder(Button2, Memo1);
+    setTabOrder(Memo1, CheckBox1);
+    setTabOrder(CheckBox1, CheckBox2);
+    setTabOrder(CheckBox2, CheckBox3);
+    setTabOrder(CheckBox3, Memo3);
+    setTabOrder(Memo3, Memo2);
+    Button1->setFocus();
+}
+
+void TForm2::FormCreate()
+{
+    text::LineList table;
+    try {
+        table = text::LineList::loadFromFile(tablePath_);
+    } catch (const text::Error&) {
+        // No table yet, or one that cannot be read: an empty editor.
+        for (int line = 0; line < 5; ++line) table.add("");
+    }
+
+    // Lines are asked for in the order 1, 5, 3, so that a short file fills
+    // what comes before its first missing line.
+    std::string characters = RemoveSpaces(table.get(0));
+    takeSet(characters, EnglishLetters, CheckBox1);
+    takeSet(characters, RussianLetters, CheckBox2);
+    takeSet(characters, DecimalDigits, CheckBox3);
+    Memo1->addLine(characters);
+    Memo3->addLine(table.get(4));
+    Memo2->addLine(table.get(2));
+}
+
+void TForm2::Button1Click()
+{
+    const std::string memo1 = Memo1->memoText();
+    const std::string memo2 = Memo2->memoText();
+    const std::string memo3 = Memo3->memoText();
+    // A character the code page cannot hold would reach the file as a zero
+    // byte, which ends the file's content on reading. Refused before the
+    // memos are touched, so the user still sees it.
+    for (const std::string* memo : {&memo1, &memo2, &memo3})
+        if (memo->find(text::kUnmappable) != std::string::npos)
+            refuse("Недопустимый символ",
+                   "Символы, которых нет в кодировке Windows-1251, в таблице недопустимы!");
+
+    const std::string_view trimmed1 = text::trim(memo1);
+    const std::string_view trimmed2 = text::trim(memo2);
+    const std::string_view trimmed3 = text::trim(memo3);
+    Memo1->setMemoText(trimmed1);
+    Memo2->setMemoText(trimmed2);
+    Memo3->setMemoText(trimmed3);
+
+    const tables::ComposedTable table = tables::composeTable(
+        {CheckBox1->isChecked(), CheckBox2->isChecked(), CheckBox3->isChecked()}, trimmed1,
+        trimmed2, trimmed3);
+    if (const auto refusal = tables::checkTable(table)) refuse(refusal->caption, refusal->text);
+
+    cipher::WriteCipherTable(tablePath_, table.characters, table.numbersLine, table.packingSymbols);
+}
+
+void TForm2::Button2Click() { close(); }
+
+void TForm2::refuse(const QString& caption, const QString& message)
+{
+    ui::showErrorBox(this, caption, message, ui::BoxIcon::Error);
+    throw text::SilentStop{};
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The table editor: shows the table file in its controls, tests the table
+// and writes it.
+
+#include "platform/ui/controls.h"
+#include "platform/ui/form.h"
+#include "platform/ui/memo.h"
+#include "tables/table_checks.h"
+
+#include <filesystem>
+
+class TForm2 : public ui::TForm {
+public:
+    explicit TForm2(std::filesystem::path tablePath);
+
+    ui::TGroupBox* GroupBox2;
+    ui::TMemo* Memo1;
+    ui::TGroupBox* GroupBox1;
+    ui::TCheckBox* CheckBox1;
+    ui::TCheckBox* CheckBox2;
+    ui::TCheckBox* CheckBox3;
+    ui::TGroupBox* GroupBox3;
+    ui::TMemo* Memo3;
+    ui::TGroupBox* GroupBox4;
+    ui::TMemo* Memo2;
+    ui::TButton* Button1;
+    ui::TButton* Button2;
+
+    // Loads the table file into the controls; run once, at start-up.
+    void FormCreate();
+    // Save: tests the table and writes the file.
+    void Button1Click();
+    // Cancel: hides the window, keeping every edit.
+    void Button2Click();
+
+private:
+    // The error box of a failed test, then a silent stop.
+    [[noreturn]] void refuse(const QString& caption, const QString& message);
+
+    std::filesystem::path tablePath_;
+};
