@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts the real program on an X display in a fresh folder with a table,
 # types a text as a person would, encrypts it with Ctrl+F1, saves it with
-# Ctrl+S through the real dialog, and checks the saved bytes.
+# Ctrl+S through the real dialog, and checks the saved bytes. Then it opens
+# the help and About windows with F1 and F2, and draws a table of the digits
+# in the generator (Ctrl+N, "Цифры", "Создать") and checks the table file.
 #   end_to_end.sh PROGRAM CLI TABLE
 set -euo pipefail
 
@@ -74,3 +76,36 @@ if ! cmp -s "$work/saved" "$work/expected"; then
 fi
 kill -0 "$pid" || fail "the program ended"
 echo "end-to-end: typed, encrypted and saved $(wc -c < "$work/saved") bytes as expected"
+
+xdotool windowfocus --sync "$main"
+xdotool key F1
+help=$(wait_for_window '^Справка$') || fail "F1 did not show the help window"
+xdotool windowfocus --sync "$help"
+# From the help window, F2 still reaches the main menu.
+xdotool key F2
+wait_for_window '^О программе$' >/dev/null || fail "F2 did not show the About window"
+
+xdotool key ctrl+n
+generator=$(wait_for_window '^Генератор таблиц$') || fail "Ctrl+N did not show the generator"
+xdotool windowfocus --sync "$generator"
+# Without a window manager the window's X geometry is its client area, so the
+# controls sit where their layout puts them: "Цифры" in "Добавить", then "Создать".
+xdotool mousemove --window "$generator" 194 88 click 1
+sleep 0.3
+xdotool mousemove --window "$generator" 213 124 click 1
+sleep 0.5
+
+table_file="$work/LORVE.dat"
+line() { sed -n "$1p" "$table_file" | tr -d '\r'; }
+[ "$(line 1)" = "0123456789" ] || fail "the generated table's characters are '$(line 1)'"
+numbers=$(line 3)
+count=$(printf '%s' "$numbers" | tr -cd '`' | wc -c)
+[ "$count" -eq 10 ] || fail "the generated table has $count numbers: $numbers"
+distinct=$(printf '%s' "$numbers" | tr '`' '\n' | sed '/^$/d' | sort -u | grep -c -E '^(0|[1-9][0-9]{0,3})$')
+[ "$distinct" -eq 10 ] || fail "the generated numbers are not 10 distinct ones below 9999: $numbers"
+printf '%s' "$numbers" | tr '`' '\n' | grep -qx 9999 && fail "the generator drew 9999"
+symbols=$(line 5)
+[ "$(printf '%s' "$symbols" | grep -o . | sort -u | grep -c '[B-Zb-z]')" -eq 30 ] ||
+  fail "the packing symbols are not 30 distinct letters: $symbols"
+kill -0 "$pid" || fail "the program ended"
+echo "end-to-end: F1, F2 and the generator work; table $(wc -c < "$table_file") bytes"

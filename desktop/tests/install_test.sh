@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Installs the build into a fresh prefix, checks the installed files with the
+# desktop's own validators, and starts the installed launcher on an X display:
+# the main window must come up, with no error report, and the program must
+# still be running a while later.
+#   install_test.sh BUILD_DIR STARTER_TABLE
+set -euo pipefail
+
+# Run by this script on the X display that xvfb-run provides.
+start() {
+  local launcher=$1 pid id report
+  cd /
+  QT_QPA_PLATFORM=xcb "$launcher" &
+  pid=$!
+  id=
+  for _ in $(seq 1 100); do
+    id=$(xdotool search --onlyvisible --name '^Тайновязь 0,5л \(beta\)$' 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  sleep 2
+  report=$(xdotool search --onlyvisible --name '^Тайновязь$' 2>/dev/null || true)
+  if ! kill -0 "$pid" 2>/dev/null; then
+    wait "$pid" || true
+    echo "the installed program ended by itself" >&2
+    return 1
+  fi
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  [ -n "$id" ] || { echo "the main window did not appear" >&2; return 1; }
+  [ -z "$report" ] || { echo "the program showed an error report at start" >&2; return 1; }
+}
+
+if [ "${1:-}" = --start ]; then
+  start "$2"
+  exit
+fi
+
+build=$1 table=$2
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+program_dir=$prefix/lib/taynovyaz
+desktop=$prefix/share/applications/org.taynovyaz.Taynovyaz.desktop
+metainfo=$prefix/share/metainfo/org.taynovyaz.Taynovyaz.metainfo.xml
+
+[ -x "$prefix/bin/taynovyaz" ] || fail "no launcher on bin/"
+[ -x "$program_dir/taynovyaz" ] || fail "no program"
+[ -x "$program_dir/taynovyaz-cli" ] || fail "no command-line tool"
+cmp -s "$program_dir/LORVE.dat" "$table" || fail "the starter table is not beside the program"
+[ -f "$desktop" ] || fail "no desktop entry"
+[ -f "$metainfo" ] || fail "no metainfo"
+
+for size in 32 64 128 256; do
+  icon=$prefix/share/icons/hicolor/${size}x${size}/apps/org.taynovyaz.Taynovyaz.png
+  [ -f "$icon" ] || fail "no ${size} px icon"
+  [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "the ${size} px icon has another size"
+done
+[ -f "$prefix/share/icons/hicolor/scalable/apps/org.taynovyaz.Taynovyaz.svg" ] || fail "no scalable icon"
+
+desktop-file-validate "$desktop" || fail "desktop-file-validate refused the entry"
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refused the metainfo"
+grep -qx 'Name=Тайновязь' "$desktop" || fail "the entry's name"
+grep -qx 'Categories=Utility;' "$desktop" || fail "the entry's category"
+grep -qx "Exec=\"$prefix/bin/taynovyaz\"" "$desktop" || fail "the entry does not start the installed launcher"
+
+# The command-line tool finds the table beside it, from any folder.
+(cd / && printf 'ab' | "$program_dir/taynovyaz-cli" encrypt --utf8 >/dev/null) ||
+  fail "the installed command-line tool could not encrypt with its table"
+
+# Installing again keeps a table that the user has changed.
+printf 'changed\r\n' > "$program_dir/LORVE.dat"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+[ "$(cat "$program_dir/LORVE.dat")" = $'changed\r' ] || fail "installing again replaced the user's table"
+cp "$table" "$program_dir/LORVE.dat"
+
+xvfb-run -a -s '-screen 0 800x600x24' "$0" --start "$prefix/bin/taynovyaz" ||
+  fail "the installed launcher did not start the program"
+echo "install: files in place, validated, and the installed program started"
