@@ -1,0 +1,50 @@
+#include "cipher/cipher_table.h"
+
+#include "platform/text/errors.h"
+#include "platform/text/files.h"
+#include "platform/text/line_list.h"
+
+namespace cipher {
+
+std::filesystem::path TableFilePath()
+{
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / TableFileName;
+}
+
+std::variant<CipherTable, TableLoadFailed> ReadCipherTable(const std::filesystem::path& path)
+{
+    text::LineList lines;
+    try {
+        lines = text::LineList::loadFromFile(path);
+    } catch (const text::Error&) {
+        return TableLoadFailed{};
+    }
+    CipherTable table;
+    table.Characters = lines.get(0);
+    table.PackingSymbols = lines.get(4);
+    table.Numbers = SplitNumbers(lines.get(2));
+    return table;
+}
+
+std::vector<std::string> SplitNumbers(std::string_view numbersLine)
+{
+    std::vector<std::string> numbers;
+    for (std::size_t end; (end = numbersLine.find('`')) != std::string_view::npos;) {
+        numbers.emplace_back(numbersLine.substr(0, end));
+        numbersLine.remove_prefix(end + 1);
+    }
+    return numbers;
+}
+
+void WriteCipherTable(const std::filesystem::path& path, std::string_view characters,
+                      std::string_view numbersLine, std::string_view packingSymbols)
+{
+    std::string bytes;
+    bytes.reserve(characters.size() + numbersLine.size() + packingSymbols.size() + 10);
+    bytes.append(characters).append("\r\n\r\n");
+    bytes.append(numbersLine).append("\r\n\r\n");
+    bytes.append(packingSymbols).append("\r\n");
+    text::writeFileReplacing(path, bytes);
+}
+
+}  // namespace cipher

@@ -1,0 +1,94 @@
+#pragma once
+// Tables written as bytes and the two commands run on them, for the tests.
+
+#include "cipher/commands.h"
+#include "platform/text/errors.h"
+#include "platform/text/tests/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cipher_test {
+
+// The packing symbols of the tables here: s(N) is symbol N.
+inline constexpr std::string_view kSymbols = "ABCDEFGHIJKLMNOPQRSTUVWXYZ@#$%";
+static_assert(kSymbols.size() == 30);
+
+// The symbols at the given positions, counted from 1.
+inline std::string s(std::initializer_list<int> positions)
+{
+    std::string symbols;
+    for (int p : positions) symbols += kSymbols.at(static_cast<std::size_t>(p - 1));
+    return symbols;
+}
+
+// The bytes of a table file as the editor writes it.
+inline std::string tableFile(std::string_view characters, std::string_view numbersLine,
+                             std::string_view symbols = kSymbols)
+{
+    return std::string(characters) + "\r\n\r\n" + std::string(numbersLine) + "\r\n\r\n" +
+           std::string(symbols) + "\r\n";
+}
+
+inline const std::string kWarning =
+    "warning | Ошибка определения символа | Символ не обнаружен в таблице!";
+inline const std::string kTableNotFound =
+    "error | Ошибка загрузки файла | Файл таблицы не найден! Создайте или загрузите его!";
+inline const std::string kTooFewSymbols =
+    "error | Ошибка в таблице | В таблице меньше 30 символов для упаковки! Отредактируйте или "
+    "загрузите таблицу.";
+inline std::string unpackable(std::string_view number)
+{
+    return "error | Недопустимое число | Число \"" + std::string(number) +
+           "\" из таблицы нельзя упаковать! Используйте числа от 0 до 32767.";
+}
+
+// What a command did: the new memo text (nothing when it ended early), the
+// boxes in order, and the error report's message if one ended it.
+struct Outcome {
+    std::optional<std::string> memo;
+    std::vector<std::string> boxes;
+    std::string error;
+};
+
+// Each test gets its own folder for its table file.
+class CommandTest : public testing::Test {
+protected:
+    void writeTable(std::string_view characters, std::string_view numbersLine,
+                    std::string_view symbols = kSymbols)
+    {
+        writeTableBytes(tableFile(characters, numbersLine, symbols));
+    }
+    void writeTableBytes(std::string_view bytes) { folder_.write("LORVE.dat", bytes); }
+
+    Outcome encrypt(std::string_view memo) { return run(cipher::Encrypt, memo); }
+    Outcome decrypt(std::string_view memo) { return run(cipher::Decrypt, memo); }
+
+    std::filesystem::path tablePath() const { return folder_ / "LORVE.dat"; }
+
+private:
+    template <typename Command>
+    Outcome run(Command command, std::string_view memo)
+    {
+        Outcome outcome;
+        const cipher::MessageSink show = [&](const cipher::Message& m) {
+            outcome.boxes.push_back(std::string(m.icon == cipher::Icon::Error ? "error" : "warning") +
+                                    " | " + m.caption + " | " + m.text);
+        };
+        try {
+            outcome.memo = command(memo, tablePath(), show);
+        } catch (const text::Error& error) {
+            outcome.error = error.what();
+        }
+        return outcome;
+    }
+
+    test_support::TempFolder folder_;
+};
+
+}  // namespace cipher_test

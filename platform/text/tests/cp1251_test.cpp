@@ -1,0 +1,137 @@
+#include "platform/text/cp1251.h"
+
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+
+namespace {
+
+// glibc's converter, as an oracle independent of the mapping under test.
+class Iconv {
+public:
+    Iconv(const char* to, const char* from) : handle_(iconv_open(to, from))
+    {
+        if (handle_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
+    }
+    ~Iconv() { iconv_close(handle_); }
+    Iconv(const Iconv&) = delete;
+    Iconv& operator=(const Iconv&) = delete;
+
+    // The converted bytes, or nothing when the input cannot be converted.
+    std::optional<std::string> convert(std::string input)
+    {
+        iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+        std::string output(16, '\0');
+        char* in = input.data();
+        std::size_t inLeft = input.size();
+        char* out = output.data();
+        std::size_t outLeft = output.size();
+        if (iconv(handle_, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1))
+            return std::nullopt;
+        output.resize(output.size() - outLeft);
+        return output;
+    }
+
+private:
+    iconv_t handle_;
+};
+
+std::string utf32le(char32_t cp)
+{
+    std::string bytes(4, '\0');
+    for (int k = 0; k < 4; ++k) bytes[k] = static_cast<char>((cp >> (8 * k)) & 0xFF);
+    return bytes;
+}
+
+char32_t fromUtf32le(const std::string& bytes)
+{
+    char32_t cp = 0;
+    for (int k = 3; k >= 0; --k) cp = (cp << 8) | static_cast<unsigned char>(bytes[k]);
+    return cp;
+}
+
+TEST(Cp1251, EveryDefinedByteMapsAsIconvDoes)
+{
+    Iconv toUnicode("UTF-32LE", "CP1251");
+    for (int byte = 1; byte < 256; ++byte) {
+        if (byte == 0x98) continue;
+        SCOPED_TRACE(byte);
+        const auto converted = toUnicode.convert(std::string(1, static_cast<char>(byte)));
+        ASSERT_TRUE(converted.has_value());
+        ASSERT_EQ(converted->size(), 4u);
+        EXPECT_EQ(text::cp1251ToUnicode(static_cast<unsigned char>(byte)), fromUtf32le(*converted));
+    }
+}
+
+TEST(Cp1251, UndefinedByte98StandsForU0098BothWays)
+{
+    EXPECT_EQ(text::cp1251ToUnicode(0x98), U'\u0098');
+    EXPECT_EQ(text::unicodeToCp1251(U'\u0098'), std::optional<unsigned char>(0x98));
+    EXPECT_EQ(text::cp1251ToUtf8("\x98"), "\xC2\x98");
+    EXPECT_EQ(text::utf8ToCp1251("\xC2\x98"), "\x98");
+}
+
+TEST(Cp1251, CodePointsEncodeExactlyWhereIconvEncodesThem)
+{
+    Iconv toCp1251("CP1251", "UTF-32LE");
+    for (char32_t cp = 1; cp < 0x2200; ++cp) {
+        if (cp == 0x98 || (cp >= 0xD800 && cp <= 0xDFFF)) continue;
+        SCOPED_TRACE(static_cast<unsigned>(cp));
+        const auto expected = toCp1251.convert(utf32le(cp));
+        const auto actual = text::unicodeToCp1251(cp);
+        ASSERT_EQ(actual.has_value(), expected.has_value());
+        if (actual) {
+            EXPECT_EQ(std::string(1, static_cast<char>(*actual)), *expected);
+        }
+    }
+}
+
+TEST(Cp1251, EveryByteRoundTripsThroughUtf8)
+{
+    std::string all;
+    for (int byte = 1; byte < 256; ++byte) all += static_cast<char>(byte);
+    bool lossy = true;
+    EXPECT_EQ(text::utf8ToCp1251(text::cp1251ToUtf8(all), &lossy), all);
+    EXPECT_FALSE(lossy);
+}
+
+TEST(Cp1251, RussianLettersAndSignsToUtf8)
+{
+    EXPECT_EQ(text::cp1251ToUtf8("\xC0\xE1\xE2 \xA8\xB8 \x88 \xB9"), "Абв Ёё € №");
+}
+
+struct LossyCase {
+    const char* name;
+    std::string utf8;
+    std::string cp1251;
+};
+
+class Utf8ToCp1251Lossy : public testing::TestWithParam<LossyCase> {};
+
+TEST_P(Utf8ToCp1251Lossy, UnmappableAndMalformedBecomeTheStandIn)
+{
+    bool lossy = false;
+    EXPECT_EQ(text::utf8ToCp1251(GetParam().utf8, &lossy), GetParam().cp1251);
+    EXPECT_TRUE(lossy);
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Utf8ToCp1251Lossy,
+    testing::Values(LossyCase{"CjkLetter", "a日b", "a\0b"s},
+                    LossyCase{"FourByteSequence", "😀", "\0"s},
+                    LossyCase{"CodePointZero", "\0"s, "\0"s},
+                    LossyCase{"LoneContinuationByte", "a\x80", "a\0"s},
+                    LossyCase{"InvalidLeadByte", "\xFF" "a", "\0a"s},
+                    LossyCase{"OverlongTwoBytes", "\xC0\x80", "\0\0"s},
+                    LossyCase{"Surrogate", "\xED\xA0\x80", "\0\0\0"s},
+                    LossyCase{"TruncatedAtEnd", "\xD0", "\0"s},
+                    LossyCase{"TruncatedBeforeAscii", "\xD0z", "\0z"s}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
