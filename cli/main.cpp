@@ -3,9 +3,11 @@
 // after the command, and each message box a line on standard error.
 
 #include "cipher/cipher_table.h"
+#include "cli/background_writer.h"
 #include "cipher/commands.h"
 #include "platform/text/cp1251.h"
 #include "platform/text/errors.h"
+#include "platform/text/files.h"
 #include "platform/text/memo_text.h"
 
 #include <algorithm>
@@ -50,30 +52,18 @@ struct Options {
     bool utf8 = false;
 };
 
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
 
 void printError(std::string_view line)
 {
     std::string out(line);
     out += '\n';
-    writeAll(STDERR_FILENO, out);
+    text::writeAll(STDERR_FILENO, out);
 }
 
 [[noreturn]] void wrongArguments(std::string_view reason)
 {
     printError("taynovyaz-cli: " + std::string(reason));
-    writeAll(STDERR_FILENO, kUsage);
+    text::writeAll(STDERR_FILENO, kUsage);
     std::exit(kWrongArguments);
 }
 
@@ -84,7 +74,7 @@ Options parseArguments(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help") {
-            writeAll(STDOUT_FILENO, kUsage);
+            text::writeAll(STDOUT_FILENO, kUsage);
             std::exit(kDone);
         } else if (arg == "--utf8") {
             if (options.utf8) wrongArguments("--utf8 указан дважды");
@@ -149,19 +139,22 @@ int run(const Options& options)
         if (message.icon == cipher::Icon::Error) errorBoxShown = true;
         printError(message.caption + ": " + message.text);
     };
-    const cipher::TextSink write = [&](std::string_view piece) {
-        const bool written = options.utf8 ? writeAll(STDOUT_FILENO, text::cp1251ToUtf8(piece))
-                                          : writeAll(STDOUT_FILENO, piece);
-        if (!written) throw text::streamWriteError();
-    };
-
     bool done = false;
     if (options.command == Command::Encrypt) {
         // The cipher text is several times longer than the text: it goes
-        // out in pieces instead of being held whole.
+        // out in pieces instead of being held whole, and is written while
+        // the next piece is made.
+        BackgroundWriter out(STDOUT_FILENO);
+        const cipher::TextSink write = [&](std::string_view piece) {
+            if (options.utf8) out.write(text::cp1251ToUtf8(piece));
+            else out.write(piece);
+        };
         done = cipher::EncryptTo(memoText, table, show, write);
+        out.finish();
     } else if (const auto plain = cipher::Decrypt(memoText, table, show)) {
-        write(*plain);
+        const bool written = options.utf8 ? text::writeAll(STDOUT_FILENO, text::cp1251ToUtf8(*plain))
+                                          : text::writeAll(STDOUT_FILENO, *plain);
+        if (!written) throw text::streamWriteError();
         done = true;
     }
     return done || !errorBoxShown ? kDone : kFailed;

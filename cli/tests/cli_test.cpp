@@ -24,10 +24,11 @@ struct Result {
 
 // The program with the given arguments and standard input, run in folder.
 Result runProgram(const std::string& program, const std::vector<std::string>& args,
-               std::string_view input, const test_support::TempFolder& folder)
+               std::string_view input, const test_support::TempFolder& folder,
+               const std::filesystem::path& stdoutPath = {})
 {
     const auto in = folder.write(".stdin", input);
-    const auto out = folder / ".stdout";
+    const auto out = stdoutPath.empty() ? folder / ".stdout" : stdoutPath;
     const auto err = folder / ".stderr";
 
     std::vector<char*> argv;
@@ -54,7 +55,7 @@ Result runProgram(const std::string& program, const std::vector<std::string>& ar
     int status = 0;
     if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return result;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = folder.read(".stdout");
+    if (stdoutPath.empty()) result.out = folder.read(".stdout");
     result.err = folder.read(".stderr");
     return result;
 }
@@ -70,9 +71,10 @@ std::string tableFile(const std::string& characters, const std::string& numbers)
 
 class Cli : public testing::Test {
 protected:
-    Result run(const std::vector<std::string>& args, std::string_view input)
+    Result run(const std::vector<std::string>& args, std::string_view input,
+               const std::filesystem::path& stdoutPath = {})
     {
-        return runProgram(TAYNOVYAZ_CLI, args, input, folder_);
+        return runProgram(TAYNOVYAZ_CLI, args, input, folder_, stdoutPath);
     }
     std::string table(const std::string& characters, const std::string& numbers)
     {
@@ -88,6 +90,33 @@ TEST_F(Cli, EncryptWritesTheBoxTextAfterTheCommand)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, kAbA + "\r\n");
     EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Cli, ALongCipherTextComesOutWholeAcrossItsParts)
+{
+    // About 10 MiB of cipher text, written in several parts.
+    constexpr int kWords = 1 << 20;
+    std::string input, expected;
+    for (int i = 0; i < kWords; ++i) {
+        input += i == 0 ? "ab a" : " ab a";
+        expected += i == 0 ? kAbA : ";" + kAbA;
+    }
+    const Result r = run({"encrypt", "--table", table("ab", "5`6`")}, input);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.size(), expected.size() + 2);
+    EXPECT_TRUE(r.out == expected + "\r\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Cli, AFailedWriteIsReported)
+{
+    const std::string tablePath = table("ab", "5`6`");
+    for (const std::string command : {"encrypt", "decrypt"}) {
+        const Result r = run({command, "--table", tablePath}, command == "encrypt" ? "ab a" : kAbA,
+                             "/dev/full");
+        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_EQ(r.err, "Тайновязь: Stream write error.\n") << command;
+    }
 }
 
 TEST_F(Cli, InputIsTakenAsTheBoxHoldsIt)

@@ -38,7 +38,10 @@ Error streamWriteError()
 
 Error invalidInteger(std::string_view cp1251Text)
 {
-    return Error("'" + cp1251ToUtf8(cp1251Text) + "' is not a valid integer value");
+    std::string message = "'";
+    message += cp1251ToUtf8(cp1251Text);
+    message += "' is not a valid integer value";
+    return Error(message);
 }
 
 Error memoCapacityExceeded()

@@ -39,6 +39,8 @@ mode_t modeForTarget(const std::filesystem::path& target)
     return 0666 & ~currentUmask();
 }
 
+}  // namespace
+
 bool writeAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
@@ -51,8 +53,6 @@ bool writeAll(int fd, std::string_view bytes)
     }
     return true;
 }
-
-}  // namespace
 
 std::string readFile(const std::filesystem::path& path)
 {
@@ -81,7 +81,10 @@ std::string readFile(const std::filesystem::path& path)
 void writeFileReplacing(const std::filesystem::path& path, std::string_view bytes)
 {
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string name = ".";
+    name += path.filename().string();
+    name += ".XXXXXX";
+    std::string pattern = (folder / name).string();
 
     FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
     if (fd.get() < 0) throw cannotCreateFile(path, errno);

@@ -17,6 +17,10 @@ std::string readFile(const std::filesystem::path& path);
 // created or put in place, streamWriteError when writing fails.
 void writeFileReplacing(const std::filesystem::path& path, std::string_view bytes);
 
+// Writes all the bytes to an open file descriptor, going on after a signal
+// interrupts it; false when a write fails (errno tells why).
+bool writeAll(int fd, std::string_view bytes);
+
 // Copies source over target byte for byte, on the same terms.
 void copyFileReplacing(const std::filesystem::path& source, const std::filesystem::path& target);
 

@@ -11,10 +11,8 @@
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    ui::applyPlatformLook();
-    ui::setApplicationTitle("Тайновязь");
+    ui::TApplication application(argc, argv);
+    application.setTitle("Тайновязь");
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,44 @@
+#pragma once
+// Inputs for the benchmarks: Russian prose and a table for it, the same on
+// every run so that figures from different days can be compared.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace bench {
+
+// Windows-1251 prose of exactly `bytes` bytes: sentences of common words
+// with commas, full stops and now and then "!", "?", ":", ";" or " - ",
+// lines of at most 72 characters ending in CR LF, an empty line between
+// paragraphs.
+std::string russianProse(std::size_t bytes, std::uint64_t seed = 1);
+
+// The bytes of LORVE.dat as the generator writes it with "Русские буквы"
+// ticked and the prose's punctuation typed in: 30 distinct letters of B..Z
+// and b..z, a distinct number of 0..9998 for every character.
+std::string russianTableFile(std::uint64_t seed = 1);
+
+// What decrypting the encryption of a text that starts with a table
+// character gives: every run of spaces and line breaks one space, trimmed.
+std::string roundTripped(std::string_view text);
+
+// A fresh folder under the system's temporary folder, removed with its
+// contents at the end.
+class TempFolder {
+public:
+    explicit TempFolder(std::string_view prefix);
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+void writeBytes(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace bench
