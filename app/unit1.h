@@ -8,6 +8,8 @@
 #include "platform/ui/menu.h"
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 class QAction;
 

@@ -18,6 +18,17 @@ QString& titleSlot()
     return title;
 }
 
+// The font every window uses: "MS Sans Serif", character height 11 pixels,
+// or the nearest sans serif face with Cyrillic.
+void applyPlatformLook()
+{
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QFont font;
+    font.setFamilies({"MS Sans Serif", "Liberation Sans", "DejaVu Sans"});
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+}
+
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv)
@@ -32,21 +43,11 @@ TApplication::TApplication(int& argc, char** argv)
 
 TApplication::~TApplication() = default;
 
-void TApplication::setTitle(const QString& title) { setApplicationTitle(title); }
+void TApplication::setTitle(const QString& title) { titleSlot() = title; }
 
 int TApplication::run() { return QApplication::exec(); }
 
-void applyPlatformLook()
-{
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
-    QFont font;
-    font.setFamilies({"MS Sans Serif", "Liberation Sans", "DejaVu Sans"});
-    font.setPixelSize(11);
-    QApplication::setFont(font);
-}
-
 QString applicationTitle() { return titleSlot(); }
-void setApplicationTitle(const QString& title) { titleSlot() = title; }
 
 void runCommand(const std::function<void()>& command)
 {

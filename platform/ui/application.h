@@ -24,12 +24,8 @@ private:
     std::unique_ptr<QApplication> qt_;
 };
 
-// The font every window uses: "MS Sans Serif", character height 11 pixels,
-// or the nearest sans serif face with Cyrillic.
-void applyPlatformLook();
-
+// The caption of every error report.
 QString applicationTitle();
-void setApplicationTitle(const QString& title);
 
 // Runs a command to its end: a silent stop ends it quietly, any other error
 // becomes the error report. Nothing escapes into the event loop.
