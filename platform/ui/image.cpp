@@ -1,8 +1,5 @@
 #include "platform/ui/image.h"
 
-#include "platform/ui/application.h"
-
-#include <QMouseEvent>
 #include <QPainter>
 
 #include <csetjmp>
@@ -76,7 +73,7 @@ void TJPEGImage::loadFromBytes(const QByteArray& bytes)
     image_ = decoded ? std::move(decoder.image) : QImage();
 }
 
-TImage::TImage(QWidget* parent, const QRect& geometry) : QWidget(parent)
+TImage::TImage(QWidget* parent, const QRect& geometry) : Clickable<QWidget>(parent)
 {
     setGeometry(geometry);
 }
@@ -87,32 +84,11 @@ void TImage::setPicture(const QImage& picture)
     update();
 }
 
-void TImage::setOnClick(std::function<void()> handler) { onClick_ = std::move(handler); }
-
 void TImage::paintEvent(QPaintEvent*)
 {
     if (picture_.isNull()) return;
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), picture_);
-}
-
-void TImage::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    pressed_ = true;
-    event->accept();
-}
-
-void TImage::mouseReleaseEvent(QMouseEvent* event)
-{
-    const bool click = pressed_ && event->button() == Qt::LeftButton &&
-                       rect().contains(event->position().toPoint());
-    if (event->button() == Qt::LeftButton) pressed_ = false;
-    QWidget::mouseReleaseEvent(event);
-    if (click && onClick_) runCommand(onClick_);
 }
 
 }  // namespace ui

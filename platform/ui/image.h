@@ -1,11 +1,11 @@
 #pragma once
 // Pictures: a JPEG decoded with libjpeg, and a box that shows a picture.
 
+#include "platform/ui/clickable.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QWidget>
-
-#include <functional>
 
 namespace ui {
 
@@ -24,7 +24,7 @@ private:
     QImage image_;
 };
 
-class TImage : public QWidget {
+class TImage : public Clickable<QWidget> {
 public:
     TImage(QWidget* parent, const QRect& geometry);
 
@@ -34,19 +34,11 @@ public:
     void setPicture(const QImage& picture);
     const QImage& picture() const { return picture_; }
 
-    // A click (press and release of the left button on the box) runs the
-    // handler as a command (see runCommand).
-    void setOnClick(std::function<void()> handler);
-
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QImage picture_;
-    std::function<void()> onClick_;
-    bool pressed_ = false;
 };
 
 }  // namespace ui
