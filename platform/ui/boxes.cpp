@@ -2,17 +2,30 @@
 
 #include "platform/text/errors.h"
 #include "platform/ui/application.h"
+#include "platform/ui/form.h"
 
 namespace ui {
 
+namespace {
+
+// A command that would show a box after the main window closed ends quietly.
+void stopIfProgramEnding()
+{
+    if (TForm::programEnding()) throw text::SilentStop{};
+}
+
+}  // namespace
+
 void showErrorBox(QWidget* owner, const QString& caption, const QString& text, BoxIcon icon)
 {
+    stopIfProgramEnding();
     ModalScope open;
     messageBoxes().errorBox(owner, caption, text, icon);
 }
 
 void showErrorReport(std::string_view message)
 {
+    stopIfProgramEnding();
     ModalScope open;
     messageBoxes().errorReport(applicationTitle(),
                                QString::fromStdString(text::errorReportText(message)));

@@ -67,10 +67,14 @@ void TForm::showAndActivate()
 
 TForm* TForm::mainForm() { return firstForm; }
 
+bool TForm::programEnding() { return firstForm && firstForm->closed_; }
+
 void TForm::closeEvent(QCloseEvent* event)
 {
     if (this == firstForm) {
+        closed_ = true;
         event->accept();
+        // Every event loop ends, those of open boxes included.
         QCoreApplication::quit();
         return;
     }

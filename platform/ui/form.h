@@ -32,6 +32,9 @@ public:
     void showAndActivate();
 
     static TForm* mainForm();
+    // True once the main window was closed: the program is ending, and a
+    // command still running shows nothing more.
+    static bool programEnding();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -42,6 +45,7 @@ private:
     QWidget* client_;
     QMenuBar* menuBar_ = nullptr;
     bool shownBefore_ = false;
+    bool closed_ = false;
 };
 
 }  // namespace ui

@@ -64,6 +64,24 @@ TEST(MenuShortcuts, WorkFromAnyWindowButNotWhileABoxIsOpen)
     EXPECT_EQ(script.boxes.shown[0].owner, &main);
 }
 
+TEST(Forms, ClosingTheMainWindowEndsARunningCommandQuietly)
+{
+    ui::testing::ScriptedInteraction script;
+    ui::TForm main(ui::TForm::Border::Single, "main", 200, 100);
+    ui::TForm tool(ui::TForm::Border::Tool, "tool", 100, 50);
+    main.showAndActivate();
+    tool.showAndActivate();
+    script.boxes.whileOpen = [&](const ShownBox&) { main.close(); };
+    bool finished = false;
+    ui::runCommand([&] {
+        for (int i = 0; i < 3; ++i) ui::showErrorBox(&tool, "caption", "text", ui::BoxIcon::Warning);
+        finished = true;
+    });
+    EXPECT_EQ(script.boxes.shown.size(), 1u);
+    EXPECT_FALSE(finished);
+    EXPECT_TRUE(ui::TForm::programEnding());
+}
+
 TEST(Forms, ClientAreaIsExactAndTheMenuBarSitsAboveIt)
 {
     ui::TForm main(ui::TForm::Border::Single, "main", 377, 223);
