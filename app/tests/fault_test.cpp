@@ -6,6 +6,7 @@
 
 #include "app/unit1.h"
 #include "cipher/cipher_table.h"
+#include "platform/text/testing/temp_folder.h"
 #include "platform/ui/application.h"
 #include "platform/ui/testing/scripted.h"
 
@@ -137,26 +138,21 @@ protected:
 
     void SetUp() override
     {
-        // A parameterised test's name holds a "/".
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '-');
-        root_ = fs::temp_directory_path() / ("fault-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "program");
-        fs::create_directories(root_ / "documents");
-        table_ = root_ / "program" / "LORVE.dat";
+        fs::create_directories(folder_.path() / "program");
+        fs::create_directories(folder_.path() / "documents");
+        table_ = folder_.path() / "program" / "LORVE.dat";
 
         // The table, or a text file, that the command replaces; the import
         // brings in a new table, the export takes out the current one.
         switch (command()) {
-        case Command::Save: target_ = root_ / "documents" / "text.txt"; break;
+        case Command::Save: target_ = folder_.path() / "documents" / "text.txt"; break;
         case Command::TableWrite: target_ = table_; break;
         case Command::Import:
             target_ = table_;
-            writeBytes(root_ / "import.dat", newBytes());
+            writeBytes(folder_.path() / "import.dat", newBytes());
             break;
         case Command::Export:
-            target_ = root_ / "documents" / "export.dat";
+            target_ = folder_.path() / "documents" / "export.dat";
             writeBytes(table_, newBytes());
             break;
         }
@@ -179,7 +175,7 @@ protected:
 
         form_ = std::make_unique<TForm1>(table_);
         form_->Memo1->setMemoText(newBytes());
-        const fs::path answer = command() == Command::Import ? root_ / "import.dat" : target_;
+        const fs::path answer = command() == Command::Import ? folder_.path() / "import.dat" : target_;
         ui::setFileDialogs(std::make_unique<AnsweringDialogs>(
             QString::fromStdString(answer.string()), vanishing_));
     }
@@ -187,7 +183,6 @@ protected:
     void TearDown() override
     {
         form_.reset();
-        fs::remove_all(root_);
     }
 
     void runCommand()
@@ -268,7 +263,7 @@ protected:
     }
 
     ui::testing::ScriptedInteraction script_;
-    fs::path root_;
+    test_support::TempFolder folder_;
     fs::path table_;
     fs::path target_;
     std::optional<fs::path> vanishing_;
@@ -277,9 +272,9 @@ protected:
 
 TEST_P(FaultTest, ReportsTheFailureAndLeavesEveryFileAsItWas)
 {
-    Tree expected = treeOf(root_);
+    Tree expected = treeOf(folder_.path());
     if (vanishing_) {
-        const std::string gone = fs::relative(*vanishing_, root_).string();
+        const std::string gone = fs::relative(*vanishing_, folder_.path()).string();
         std::erase_if(expected, [&](const auto& entry) {
             return entry.first == gone || entry.first.starts_with(gone + "/");
         });
@@ -290,7 +285,7 @@ TEST_P(FaultTest, ReportsTheFailureAndLeavesEveryFileAsItWas)
 
     EXPECT_EQ(shown, std::vector<std::string>{expectedReport()});
     // The old file byte for byte, every other file, and no temporary one.
-    EXPECT_EQ(treeOf(root_), expected);
+    EXPECT_EQ(treeOf(folder_.path()), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,6 @@
 #include "app/unit1.h"
 
+#include "platform/text/testing/temp_folder.h"
 #include "platform/ui/testing/scripted.h"
 
 #include <QAction>
@@ -43,11 +44,6 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("main-window-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
         table_ = folder_ / "LORVE.dat";
         form1_ = std::make_unique<TForm1>(table_);
         form2_ = std::make_unique<ui::TForm>(ui::TForm::Border::Tool, "Редактор таблиц", 549, 270);
@@ -66,7 +62,6 @@ protected:
         form5_.reset();
         form4_.reset();
         form1_.reset();
-        std::filesystem::remove_all(folder_);
     }
 
     void press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
@@ -75,7 +70,7 @@ protected:
     }
 
     ui::testing::ScriptedInteraction script_;
-    std::filesystem::path folder_;
+    test_support::TempFolder folder_;
     std::filesystem::path table_;
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<ui::TForm> form2_, form3_, form5_, form4_;
@@ -329,7 +324,7 @@ TEST_F(MainWindowTest, AFailedImportOrExportIsReportedAndTheTargetKeepsItsConten
               "Cannot open file \"" + (folder_ / "missing.dat").string() +
                   "\". No such file or directory.");
     std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_)) ++entries;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_.path())) ++entries;
     EXPECT_EQ(entries, 1u) << "a temporary file was left behind";
 }
 

@@ -3,7 +3,7 @@
 
 #include "cipher/commands.h"
 #include "platform/text/errors.h"
-#include "platform/text/tests/temp_folder.h"
+#include "platform/text/testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Runs the built taynovyaz-cli as a process and checks what it writes and
 // how it exits.
 
-#include "platform/text/tests/temp_folder.h"
+#include "platform/text/testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 

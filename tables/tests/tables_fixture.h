@@ -5,6 +5,7 @@
 #include "tables/unit2.h"
 #include "tables/unit5.h"
 
+#include "platform/text/testing/temp_folder.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
 #include "platform/ui/testing/scripted.h"
@@ -65,24 +66,6 @@ inline std::vector<std::string> namesIn(const std::filesystem::path& folder)
     return names;
 }
 
-class TemporaryFolder {
-public:
-    TemporaryFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tables-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TemporaryFolder() { std::filesystem::remove_all(path_); }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 // The tooltip the pointer resting on the widget shows.
 inline QString hintOver(QWidget* widget)
 {
@@ -107,7 +90,7 @@ protected:
     const std::vector<ShownBox>& boxes() const { return script_.boxes.shown; }
 
     ui::testing::ScriptedInteraction script_;
-    TemporaryFolder folder_;
+    test_support::TempFolder folder_;
     std::filesystem::path table_ = folder_.path() / "LORVE.dat";
     // Created first, so that the two are its tool windows as in the program.
     ui::TForm main_{ui::TForm::Border::Single, "Тайновязь 0,5л (beta)", 377, 223};

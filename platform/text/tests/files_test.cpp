@@ -1,7 +1,7 @@
 #include "platform/text/files.h"
 
 #include "platform/text/errors.h"
-#include "platform/text/tests/temp_folder.h"
+#include "platform/text/testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +22,7 @@ mode_t modeOf(const std::filesystem::path& path)
     return info.st_mode & 07777;
 }
 
-std::string errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const text::Error& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
+using test_support::errorOf;
 
 // Writing more than a few bytes fails while this lives, even for root.
 class FileSizeLimit {

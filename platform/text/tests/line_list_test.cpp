@@ -1,7 +1,7 @@
 #include "platform/text/line_list.h"
 
 #include "platform/text/errors.h"
-#include "platform/text/tests/temp_folder.h"
+#include "platform/text/testing/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -60,15 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LoadCase{"Cp1251Letters", "\xC0\xE1\r\n\xA8", {"\xC0\xE1", "\xA8"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-std::string errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const text::Error& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
+using test_support::errorOf;
 
 TEST(LineList, IndexOutsideTheListIsTheIndexError)
 {

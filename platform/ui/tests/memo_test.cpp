@@ -2,6 +2,7 @@
 
 #include "platform/text/cp1251.h"
 #include "platform/text/errors.h"
+#include "platform/text/testing/temp_folder.h"
 
 #include <QApplication>
 #include <QTest>
@@ -134,24 +135,12 @@ TEST(MemoKeys, EnterAndTabFollowTheOptions)
 
 class MemoFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("memo-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                   "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     std::filesystem::path write(const std::string& name, const std::string& bytes)
     {
-        const auto path = folder_ / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
+        return folder_.write(name, bytes);
     }
 
-    std::filesystem::path folder_;
+    test_support::TempFolder folder_;
 };
 
 TEST_F(MemoFileTest, LoadingTakesTheBytesBeforeAZeroByteWithCrLfBreaks)

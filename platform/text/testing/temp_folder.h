@@ -1,15 +1,19 @@
 #pragma once
-// A fresh temporary folder for one test, removed with everything in it.
+// What tests of every folder share: a fresh temporary folder for one test,
+// removed with everything in it, and the message of an error.
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/text/errors.h"
 
 namespace test_support {
 
@@ -64,5 +68,16 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The message of the text::Error that the action throws, or "(no error)".
+inline std::string errorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const text::Error& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
 
 }  // namespace test_support
