@@ -4,16 +4,12 @@ namespace {
 
 using namespace cipher_test;
 using namespace std::string_literals;
-using Boxes = std::vector<std::string>;
 
-const std::string a5 = s({16, 1, 16});
-const std::string b6 = s({17, 1});
 const std::string z0 = s({15, 1});
-const std::string abSpaceA = a5 + "," + b6 + ";" + a5;
 
 class Decrypt : public CommandTest {
 protected:
-    void SetUp() override { writeTable("ab", "5`6`"); }
+    void SetUp() override { writeTable(kExampleCharacters, kExampleNumbers); }
 };
 
 TEST_F(Decrypt, EachPackedNumberBecomesItsCharacter)

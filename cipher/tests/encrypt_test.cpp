@@ -6,16 +6,10 @@ namespace {
 
 using namespace cipher_test;
 using namespace std::string_literals;
-using Boxes = std::vector<std::string>;
-
-// The table of most tests here: a is 5 (101), b is 6 (110).
-const std::string a5 = s({16, 1, 16});
-const std::string b6 = s({17, 1});
-const std::string abSpaceA = a5 + "," + b6 + ";" + a5;
 
 class Encrypt : public CommandTest {
 protected:
-    void SetUp() override { writeTable("ab", "5`6`"); }
+    void SetUp() override { writeTable(kExampleCharacters, kExampleNumbers); }
 };
 
 TEST_F(Encrypt, EachCharacterBecomesItsPackedNumber)

@@ -27,6 +27,16 @@ inline std::string s(std::initializer_list<int> positions)
     return symbols;
 }
 
+// The worked example's table, "ab" with 5 (101) and 6 (110), and the packed
+// numbers of a and b, and of "ab a".
+inline constexpr std::string_view kExampleCharacters = "ab";
+inline constexpr std::string_view kExampleNumbers = "5`6`";
+inline const std::string a5 = s({16, 1, 16});
+inline const std::string b6 = s({17, 1});
+inline const std::string abSpaceA = a5 + "," + b6 + ";" + a5;
+
+using Boxes = std::vector<std::string>;
+
 // The bytes of a table file as the editor writes it.
 inline std::string tableFile(std::string_view characters, std::string_view numbersLine,
                              std::string_view symbols = kSymbols)
