@@ -15,40 +15,37 @@
 namespace ui {
 namespace {
 
+// What converting a text found on its way.
+struct TextShape {
+    int longestLine = 0;
+    std::size_t breaks = 0;
+};
+
 // Bytes to the memo's own text in one pass: breaks (CR LF, lone CR, lone
-// LF) become '\n'. Counts the longest line on the way.
-QString toQtText(std::string_view bytes, int& longestLine)
+// LF) become '\n'.
+QString toQtText(std::string_view bytes, TextShape& shape)
 {
     QString out;
     out.resize(static_cast<qsizetype>(bytes.size()));
     QChar* write = out.data();
     int line = 0;
-    longestLine = 0;
+    shape = {};
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         if (byte == '\r' || byte == '\n') {
             if (byte == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
             *write++ = QLatin1Char('\n');
-            longestLine = std::max(longestLine, line);
+            shape.longestLine = std::max(shape.longestLine, line);
+            ++shape.breaks;
             line = 0;
             continue;
         }
         *write++ = QChar(static_cast<char16_t>(text::cp1251ToUnicode(byte)));
         ++line;
     }
-    longestLine = std::max(longestLine, line);
+    shape.longestLine = std::max(shape.longestLine, line);
     out.truncate(write - out.data());
     return out;
-}
-
-std::size_t memoTextSize(std::string_view bytes)
-{
-    std::size_t size = bytes.size();
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')) ++size;
-        else if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) ++size;
-    }
-    return size;
 }
 
 }  // namespace
@@ -96,10 +93,14 @@ std::string TMemo::memoText(bool* lossy) const
 
 void TMemo::setMemoText(std::string_view bytes)
 {
-    if (memoTextSize(bytes) > kMemoCapacity) throw text::memoCapacityExceeded();
-    int longestLine = 0;
-    const QString qtText = toQtText(bytes, longestLine);
-    chooseWrapMode(longestLine);
+    // Breaks only grow into CR LF, so a text this long never fits.
+    if (bytes.size() > kMemoCapacity) throw text::memoCapacityExceeded();
+    TextShape shape;
+    const QString qtText = toQtText(bytes, shape);
+    // Each '\n' stands for the two bytes CR LF of the memo text.
+    if (static_cast<std::size_t>(qtText.size()) + shape.breaks > kMemoCapacity)
+        throw text::memoCapacityExceeded();
+    chooseWrapMode(shape.longestLine);
     setPlainText(qtText);
 }
 
@@ -111,8 +112,8 @@ void TMemo::addLine(std::string_view line)
     if (static_cast<std::size_t>(doc->characterCount()) + line.size() + 2 > kMemoCapacity)
         throw text::memoCapacityExceeded();
 
-    int longestLine = 0;
-    const QString qtLine = toQtText(line, longestLine);
+    TextShape shape;
+    const QString qtLine = toQtText(line, shape);
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     if (empty || endsWithBreak)
