@@ -37,19 +37,21 @@ private:
 
 constexpr std::size_t kReadPiece = 1 << 16;
 
-// The most one read may hold: half of the machine's memory, and half of what
-// the process may map, as whoever reads a file copies its content again.
+// The most one read may hold: a quarter of the machine's memory and of what
+// the process may map. Growing the buffer needs room for the old one and the
+// new one, and whoever reads a file copies its content again; past this a
+// file that never ends would bring the machine to a halt before it ran out.
 std::size_t memoryCeiling()
 {
     std::size_t ceiling = std::numeric_limits<std::size_t>::max();
     const long pages = ::sysconf(_SC_PHYS_PAGES);
     const long pageSize = ::sysconf(_SC_PAGE_SIZE);
     if (pages > 0 && pageSize > 0)
-        ceiling = static_cast<std::size_t>(pages) / 2 * static_cast<std::size_t>(pageSize);
+        ceiling = static_cast<std::size_t>(pages) / 4 * static_cast<std::size_t>(pageSize);
     for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
         rlimit limit{};
         if (::getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-            ceiling = std::min<std::size_t>(ceiling, limit.rlim_cur / 2);
+            ceiling = std::min<std::size_t>(ceiling, limit.rlim_cur / 4);
     }
     return ceiling;
 }
@@ -79,6 +81,8 @@ std::string readBytes(const fs::path& path, bool endAtZero, std::size_t enough)
         const void* zero = endAtZero ? std::memchr(buffer, 0, taken) : nullptr;
         if (zero != nullptr) taken = static_cast<std::size_t>(static_cast<const char*>(zero) - buffer);
         if (taken > ceiling - bytes.size()) throw std::bad_alloc();
+        if (taken > bytes.capacity() - bytes.size())
+            bytes.reserve(std::min(ceiling, std::max(bytes.size() + taken, 2 * bytes.capacity())));
         bytes.append(buffer, taken);
         if (zero != nullptr) break;
     }
