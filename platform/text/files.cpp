@@ -130,7 +130,7 @@ std::string randomTemporaryName()
 {
     static constexpr char kLetters[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char random[8] = {};
+    unsigned char random[6] = {};
     if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
         // Only the uniqueness matters, and a taken name is tried again.
         const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
@@ -192,7 +192,8 @@ public:
     TemporaryFile(const fs::path& folder, const fs::path& reportedPath)
         : folder_(folder), fd_(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600))
     {
-        if (fd_.get() >= 0) return;
+        // Without /proc only a privileged user could name it in the end.
+        if (fd_.get() >= 0 && (::geteuid() == 0 || ::access("/proc/self/fd", F_OK) == 0)) return;
         std::string pattern = (folder / kTemporaryPrefix).string() + "XXXXXX";
         fd_.reset(::mkostemp(pattern.data(), O_CLOEXEC));
         if (fd_.get() < 0) throw cannotCreateFile(reportedPath, errno);
