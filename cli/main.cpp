@@ -168,7 +168,7 @@ int main(int argc, char** argv)
     try {
         return run(options);
     } catch (const std::exception& error) {
-        printError(std::string(kApplicationTitle) + ": " + text::errorReportText(error.what()));
+        printError(std::string(kApplicationTitle) + ": " + text::errorReportText(text::messageOf(error)));
         return kFailed;
     }
 }

@@ -1,14 +1,21 @@
-// Saves, table writes, imports and exports whose write fails half-way: each
-// shows its error report, leaves every file as it was, and leaves no
-// temporary file behind. Tests run as root in CI, for whom file modes never
-// refuse anything, so the faults are a file size limit (a full disk), a
-// folder that is a file, a folder that vanishes and a target that is a folder.
+// The four writers of the program (Save of the text, the editor's table
+// write, import and export) over files that are hard to replace well.
+// - Writes that fail half-way: each shows its error report, leaves every
+//   file as it was and leaves no temporary file behind. The faults are ones
+//   that hold for root too: a file size limit (a full disk), a folder that
+//   is a file, a folder that vanishes and a target that is a folder.
+// - Targets that a careless replace harms, written by an ordinary user:
+//   files that user may not write, files of another owner, links and long
+//   names. Each keeps its owner, group, mode, links and the folder around it.
+// - A table and a text that never end (/dev/zero).
 
 #include "app/unit1.h"
 #include "cipher/cipher_table.h"
+#include "platform/text/testing/other_users.h"
 #include "platform/text/testing/temp_folder.h"
 #include "platform/ui/application.h"
 #include "platform/ui/testing/scripted.h"
+#include "tables/unit2.h"
 
 #include <QAction>
 #include <gtest/gtest.h>
@@ -26,6 +33,7 @@
 #include <ostream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -297,5 +305,295 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         return std::string(nameOf(std::get<0>(info.param))) + "_" + nameOf(std::get<1>(info.param));
     });
+
+// --- Targets that a careless replace harms --------------------------------
+
+enum class Target {
+    ReadOnly,
+    OtherOwnersReadOnly,
+    OtherOwnersGroupWritable,
+    OwnFileOfTheSharedGroup,
+    LinkToAnotherFolder,
+    SecondHardLink,
+    LongestName,
+    DanglingLink,
+};
+
+const char* nameOf(Target t)
+{
+    switch (t) {
+    case Target::ReadOnly: return "ReadOnly";
+    case Target::OtherOwnersReadOnly: return "OtherOwnersReadOnly";
+    case Target::OtherOwnersGroupWritable: return "OtherOwnersGroupWritable";
+    case Target::OwnFileOfTheSharedGroup: return "OwnFileOfTheSharedGroup";
+    case Target::LinkToAnotherFolder: return "LinkToAnotherFolder";
+    case Target::SecondHardLink: return "SecondHardLink";
+    case Target::LongestName: return "LongestName";
+    case Target::DanglingLink: return "DanglingLink";
+    }
+    return "";
+}
+
+void PrintTo(Target t, std::ostream* os) { *os << nameOf(t); }
+
+// 125 Russian letters of two bytes each and "x.txt": 255 bytes, the longest
+// name a folder takes.
+std::string longestName()
+{
+    std::string name;
+    for (int i = 0; i < 125; ++i) name += "\xD1\x8F";
+    return name + "x.txt";
+}
+
+// What a replace must keep of an entry: where a link points, or the content,
+// owner, group, mode and count of links of a file or folder.
+struct Entry {
+    std::string content;
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
+    nlink_t links = 0;
+    std::string linkTo;
+    bool operator==(const Entry&) const = default;
+};
+
+void PrintTo(const Entry& e, std::ostream* os)
+{
+    if (!e.linkTo.empty()) {
+        *os << "link to " << e.linkTo;
+        return;
+    }
+    *os << '{' << e.content << "; " << e.owner << ':' << e.group << ", mode 0" << std::oct
+        << e.mode << std::dec << ", " << e.links << " link(s)}";
+}
+
+using Entries = std::map<std::string, Entry>;
+
+Entries entriesOf(const fs::path& root)
+{
+    Entries entries;
+    for (const auto& item : fs::recursive_directory_iterator(root)) {
+        struct stat info {};
+        ::lstat(item.path().c_str(), &info);
+        Entry entry;
+        if (S_ISLNK(info.st_mode)) {
+            entry.linkTo = fs::read_symlink(item.path()).string();
+        } else {
+            entry.content = S_ISDIR(info.st_mode) ? "folder" : describe(readBytes(item.path()));
+            entry.owner = info.st_uid;
+            entry.group = info.st_gid;
+            entry.mode = info.st_mode & 07777;
+            entry.links = S_ISDIR(info.st_mode) ? 0 : info.st_nlink;
+        }
+        // Not fs::relative, which would follow the links.
+        entries[item.path().lexically_relative(root).string()] = entry;
+    }
+    return entries;
+}
+
+const std::string kTableSymbols = "BCDEFGHIJKLMNOPQRSTUVWYZbcdefg";
+
+class TargetTest : public ::testing::TestWithParam<std::tuple<Command, Target>> {
+protected:
+    Command command() const { return std::get<0>(GetParam()); }
+    Target target() const { return std::get<1>(GetParam()); }
+
+    void SetUp() override
+    {
+        if (const auto why = test_support::whyNoOtherUsers()) GTEST_SKIP() << *why;
+        users_ = test_support::unusedIds();
+        const fs::path root = folder_.path();
+        ::chmod(root.c_str(), 0755);
+        // Folders of the other owner, shared with the group.
+        for (const char* name : {"program", "documents", "elsewhere"}) {
+            fs::create_directory(root / name);
+            own(root / name, users_.other, users_.shared, 0775);
+        }
+        elsewhere_ = root / "elsewhere";
+
+        const bool writesTheTable = command() == Command::TableWrite || command() == Command::Import;
+        const std::string name = target() == Target::LongestName ? longestName()
+                                 : writesTheTable                ? "LORVE.dat"
+                                                                 : "text.txt";
+        table_ = root / "program" / (writesTheTable ? name : "LORVE.dat");
+        target_ = writesTheTable ? table_ : root / "documents" / name;
+        if (command() == Command::Export)
+            file(table_, newBytes(), users_.saver, users_.saverGroup, 0644);
+        if (command() == Command::Import) file(root / "import.dat", newBytes(), 0, 0, 0644);
+
+        switch (target()) {
+        case Target::ReadOnly: file(target_, kOldBytes, users_.saver, users_.saverGroup, 0444); break;
+        case Target::OtherOwnersReadOnly:
+            file(target_, kOldBytes, users_.other, users_.shared, 0640);
+            break;
+        case Target::OtherOwnersGroupWritable:
+            file(target_, kOldBytes, users_.other, users_.shared, 0660);
+            break;
+        case Target::OwnFileOfTheSharedGroup:
+            file(target_, kOldBytes, users_.saver, users_.shared, 0640);
+            break;
+        case Target::LinkToAnotherFolder:
+            file(elsewhere_ / "real.dat", kOldBytes, users_.saver, users_.saverGroup, 0600);
+            fs::create_symlink("../elsewhere/real.dat", target_);
+            break;
+        case Target::SecondHardLink:
+            file(target_, kOldBytes, users_.saver, users_.saverGroup, 0644);
+            fs::create_hard_link(target_, elsewhere_ / "second.dat");
+            break;
+        case Target::LongestName:
+            file(target_, kOldBytes, users_.saver, users_.saverGroup, 0644);
+            break;
+        case Target::DanglingLink: fs::create_symlink("../elsewhere/new.dat", target_); break;
+        }
+
+        form_ = std::make_unique<TForm1>(table_);
+        editor_ = std::make_unique<TForm2>(table_);
+        form_->Memo1->setMemoText(newBytes());
+        editor_->Memo1->setMemoText("ab");
+        editor_->Memo2->setMemoText("1`2`");
+        editor_->Memo3->setMemoText(kTableSymbols);
+        const fs::path answer = command() == Command::Import ? root / "import.dat" : target_;
+        script_.dialogs.answers = {QString::fromStdString(answer.string())};
+    }
+
+    void own(const fs::path& path, uid_t owner, gid_t group, mode_t mode)
+    {
+        ASSERT_EQ(::chown(path.c_str(), owner, group), 0) << path;
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+    }
+
+    void file(const fs::path& path, const std::string& bytes, uid_t owner, gid_t group, mode_t mode)
+    {
+        writeBytes(path, bytes);
+        own(path, owner, group, mode);
+    }
+
+    // What the writer writes when it may.
+    std::string newContent() const
+    {
+        if (command() == Command::TableWrite) return "ab\r\n\r\n1`2`\r\n\r\n" + kTableSymbols + "\r\n";
+        return newBytes();
+    }
+
+    // Runs the writer and gives the boxes it showed, one line each.
+    std::string write()
+    {
+        switch (command()) {
+        case Command::Save: form_->N3->trigger(); break;
+        case Command::TableWrite: editor_->Button1->click(); break;
+        case Command::Import: form_->N6->trigger(); break;
+        case Command::Export: form_->N7->trigger(); break;
+        }
+        std::string lines;
+        for (const auto& box : script_.boxes.shown)
+            lines += (box.kind == ui::testing::ShownBox::Kind::ErrorReport ? "report: " : "box: ") +
+                     box.text.toStdString() + '\n';
+        return lines;
+    }
+
+    std::string relative(const fs::path& path) const
+    {
+        return path.lexically_relative(folder_.path()).string();
+    }
+
+    ui::testing::ScriptedInteraction script_;
+    test_support::TempFolder folder_;
+    test_support::Users users_{};
+    fs::path table_;
+    fs::path target_;
+    fs::path elsewhere_;
+    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<TForm2> editor_;
+};
+
+TEST_P(TargetTest, AnOrdinaryUserWritesOnlyWhatTheyMayAndTheFileStaysWhatItWas)
+{
+    Entries expected = entriesOf(folder_.path());
+    const auto writtenAt = [&](const fs::path& path) {
+        expected.at(relative(path)).content = describe(newContent());
+    };
+    std::string report;
+    switch (target()) {
+    case Target::ReadOnly:
+    case Target::OtherOwnersReadOnly:
+        report = "report: Cannot create file \"" + target_.string() + "\". Permission denied.\n";
+        break;
+    case Target::OtherOwnersGroupWritable:
+    case Target::OwnFileOfTheSharedGroup:
+    case Target::LongestName: writtenAt(target_); break;
+    case Target::LinkToAnotherFolder: writtenAt(elsewhere_ / "real.dat"); break;
+    case Target::SecondHardLink:
+        writtenAt(target_);
+        writtenAt(elsewhere_ / "second.dat");
+        break;
+    case Target::DanglingLink:
+        // The link now names a new file of the saver's, made as any new one.
+        expected[relative(elsewhere_ / "new.dat")] =
+            Entry{describe(newContent()), users_.saver, users_.saverGroup, 0644, 1, ""};
+        break;
+    }
+
+    EXPECT_EQ(test_support::runAsSaver(users_, [&] { return write(); }), report);
+    // Bytes, owner, group, mode, links and link targets, and no file beside them.
+    EXPECT_EQ(entriesOf(folder_.path()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AsAnOrdinaryUser, TargetTest,
+    ::testing::Combine(::testing::Values(Command::Save, Command::TableWrite, Command::Import,
+                                         Command::Export),
+                       ::testing::Values(Target::ReadOnly, Target::OtherOwnersReadOnly,
+                                         Target::OtherOwnersGroupWritable,
+                                         Target::OwnFileOfTheSharedGroup,
+                                         Target::LinkToAnotherFolder, Target::SecondHardLink,
+                                         Target::LongestName, Target::DanglingLink)),
+    [](const auto& info) {
+        return std::string(nameOf(std::get<0>(info.param))) + "_" + nameOf(std::get<1>(info.param));
+    });
+
+// --- Files that never end -------------------------------------------------
+
+struct Seen {
+    std::vector<std::string> boxes;
+    std::string memoText;
+};
+
+// Start-up over the table, Encrypt, then opening the text into the memo.
+Seen startEncryptAndOpen(const fs::path& table, const fs::path& text)
+{
+    ui::testing::ScriptedInteraction script;
+    TForm1 main(table);
+    TForm2 editor(table);
+    ui::runCommand([&] { editor.FormCreate(); });
+    main.Memo1->setMemoText("ab");
+    main.N4->trigger();
+    script.dialogs.answers = {QString::fromStdString(text.string())};
+    main.N2->trigger();
+
+    Seen seen;
+    for (const auto& box : script.boxes.shown)
+        seen.boxes.push_back((box.kind == ui::testing::ShownBox::Kind::ErrorReport ? "report: "
+                                                                                   : "box: ") +
+                             box.text.toStdString());
+    seen.memoText = main.Memo1->memoText();
+    return seen;
+}
+
+TEST(EndlessFiles, DevZeroEndsAtOnceAsAnEmptyFileDoes)
+{
+    test_support::TempFolder folder;
+    const fs::path empty = folder / "empty.dat";
+    writeBytes(empty, "");
+    const Seen fromEmpty = startEncryptAndOpen(empty, empty);
+    EXPECT_EQ(fromEmpty.boxes, (std::vector<std::string>{"report: List index out of bounds (0)",
+                                                         "report: List index out of bounds (0)"}));
+    EXPECT_EQ(fromEmpty.memoText, "");
+
+    const fs::path linked = folder / "LORVE.dat";
+    fs::create_symlink("/dev/zero", linked);
+    const Seen fromZero = startEncryptAndOpen(linked, "/dev/zero");
+    EXPECT_EQ(fromZero.boxes, fromEmpty.boxes);
+    EXPECT_EQ(fromZero.memoText, "");
+}
 
 }  // namespace

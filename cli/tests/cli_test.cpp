@@ -251,4 +251,36 @@ TEST_F(Cli, WithoutTableOptionTheTableBesideTheProgramIsUsed)
     EXPECT_EQ(r.out, kAbA + "\r\n");
 }
 
+TEST_F(Cli, ATableThatNeverEndsEndsAtOnceAsAnEmptyOneDoes)
+{
+    const auto empty = folder_.write("empty.dat", "").string();
+    for (const char* command : {"encrypt", "decrypt"}) {
+        const Result fromEmpty = run({command, "--table", empty}, kAbA);
+        EXPECT_EQ(fromEmpty.status, 1) << command;
+        EXPECT_EQ(fromEmpty.out, "") << command;
+        EXPECT_EQ(fromEmpty.err, "Тайновязь: List index out of bounds (0)\n") << command;
+
+        const Result fromZero = run({command, "--table", "/dev/zero"}, kAbA);
+        EXPECT_EQ(fromZero.status, fromEmpty.status) << command;
+        EXPECT_EQ(fromZero.out, fromEmpty.out) << command;
+        EXPECT_EQ(fromZero.err, fromEmpty.err) << command;
+    }
+}
+
+TEST_F(Cli, RunningOutOfMemoryIsReportedAsTheWindowReportsIt)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer reserves more address space than a memory limit would let the "
+                    "program have";
+#endif
+    // A table of "y" lines without end and without a zero byte, read with
+    // 256 MiB of memory.
+    const Result r = runProgram(
+        "/bin/bash", {"-c", "ulimit -v 262144 && exec \"$0\" encrypt --table <(yes)", TAYNOVYAZ_CLI},
+        "ab", folder_);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Тайновязь: Out of memory.\n");
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/text/cp1251.h"
 
 #include <cstring>
+#include <new>
 
 namespace text {
 namespace {
@@ -36,6 +37,13 @@ Error streamWriteError()
     return Error("Stream write error");
 }
 
+Error oldContentKeptAside(const std::filesystem::path& path, const std::filesystem::path& copy)
+{
+    return Error("Файл \"" + fullPath(path) +
+                 "\" записан не полностью, и вернуть его прежнее содержимое не удалось; "
+                 "оно сохранено в \"" + fullPath(copy) + "\"");
+}
+
 Error invalidInteger(std::string_view cp1251Text)
 {
     std::string message = "'";
@@ -47,6 +55,12 @@ Error invalidInteger(std::string_view cp1251Text)
 Error memoCapacityExceeded()
 {
     return Error("Text exceeds memo capacity");
+}
+
+std::string messageOf(const std::exception& error)
+{
+    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return "Out of memory";
+    return error.what();
 }
 
 std::string systemReason(int errnum)

@@ -27,10 +27,17 @@ Error cannotOpenFile(const std::filesystem::path& path, int errnum);
 Error cannotCreateFile(const std::filesystem::path& path, int errnum);
 // "Stream write error".
 Error streamWriteError();
+// A file written in place that could not be given its old content back
+// after a failed write: says where the copy of that content is kept.
+Error oldContentKeptAside(const std::filesystem::path& path, const std::filesystem::path& copy);
 // "'%s' is not a valid integer value"; the text is Windows-1251.
 Error invalidInteger(std::string_view cp1251Text);
 // "Text exceeds memo capacity".
 Error memoCapacityExceeded();
+
+// The message the error report shows for an error that ends a command;
+// running out of memory has the one text "Out of memory" everywhere.
+std::string messageOf(const std::exception& error);
 
 // The system's reason for errnum, final dots and blanks cut off.
 std::string systemReason(int errnum);

@@ -2,14 +2,21 @@
 
 #include "platform/text/errors.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <chrono>
+#include <cstring>
 #include <fcntl.h>
+#include <new>
+#include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace text {
 namespace {
+
+namespace fs = std::filesystem;
 
 class FileDescriptor {
 public:
@@ -18,11 +25,77 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return fd_; }
-    int release() { int fd = fd_; fd_ = -1; return fd; }
+    void reset(int fd)
+    {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
 
 private:
     int fd_;
 };
+
+constexpr std::size_t kReadPiece = 1 << 16;
+
+// The most one read may hold: a quarter of the machine's memory and of what
+// the process may map. Growing the buffer needs room for the old one and the
+// new one, and whoever reads a file copies its content again; past this a
+// file that never ends would bring the machine to a halt before it ran out.
+std::size_t memoryCeiling()
+{
+    std::size_t ceiling = std::numeric_limits<std::size_t>::max();
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+    if (pages > 0 && pageSize > 0)
+        ceiling = static_cast<std::size_t>(pages) / 4 * static_cast<std::size_t>(pageSize);
+    for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        rlimit limit{};
+        if (::getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+            ceiling = std::min<std::size_t>(ceiling, limit.rlim_cur / 4);
+    }
+    return ceiling;
+}
+
+std::string readBytes(const fs::path& path, bool endAtZero, std::size_t enough)
+{
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0) throw cannotOpenFile(path, errno);
+
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) throw cannotOpenFile(path, errno);
+    if (S_ISDIR(info.st_mode)) throw cannotOpenFile(path, EISDIR);
+
+    const std::size_t ceiling = memoryCeiling();
+    std::string bytes;
+    if (S_ISREG(info.st_mode) && info.st_size > 0)
+        bytes.reserve(std::min({static_cast<std::size_t>(info.st_size), enough, ceiling}));
+    char buffer[kReadPiece];
+    while (bytes.size() < enough) {
+        const ssize_t got = ::read(fd.get(), buffer, std::min(sizeof buffer, enough - bytes.size()));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw cannotOpenFile(path, errno);
+        }
+        if (got == 0) break;
+        std::size_t taken = static_cast<std::size_t>(got);
+        const void* zero = endAtZero ? std::memchr(buffer, 0, taken) : nullptr;
+        if (zero != nullptr) taken = static_cast<std::size_t>(static_cast<const char*>(zero) - buffer);
+        if (taken > ceiling - bytes.size()) throw std::bad_alloc();
+        if (taken > bytes.capacity() - bytes.size())
+            bytes.reserve(std::min(ceiling, std::max(bytes.size() + taken, 2 * bytes.capacity())));
+        bytes.append(buffer, taken);
+        if (zero != nullptr) break;
+    }
+    return bytes;
+}
+
+// --- Replacing ---------------------------------------------------------
+
+// As many as the system itself follows before it gives up with ELOOP.
+constexpr int kMostLinksFollowed = 40;
+
+// Temporary files start so; the name does not grow with the target's.
+constexpr std::string_view kTemporaryPrefix = ".taynovyaz-";
 
 mode_t currentUmask()
 {
@@ -31,12 +104,184 @@ mode_t currentUmask()
     return mask;
 }
 
-// A file keeps its permissions when replaced; a new one gets the usual ones.
-mode_t modeForTarget(const std::filesystem::path& target)
+fs::path folderOf(const fs::path& file)
 {
-    struct stat info {};
-    if (::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 07777;
-    return 0666 & ~currentUmask();
+    return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
+
+// The file the path ends at once its symbolic links are followed: the path
+// itself unless it is a link. A link that names no file yet ends at the name
+// it gives.
+fs::path followLinks(const fs::path& path)
+{
+    fs::path current = path;
+    for (int followed = 0;; ++followed) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        if (followed == kMostLinksFollowed) throw cannotCreateFile(path, ELOOP);
+        std::error_code error;
+        const fs::path next = fs::read_symlink(current, error);
+        if (error) throw cannotCreateFile(path, error.value());
+        current = next.is_absolute() ? next : folderOf(current) / next;
+    }
+}
+
+std::string randomTemporaryName()
+{
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char random[6] = {};
+    if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+        // Only the uniqueness matters, and a taken name is tried again.
+        const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+        std::memcpy(random, &ticks, std::min(sizeof random, sizeof ticks));
+    }
+    std::string name(kTemporaryPrefix);
+    for (const unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
+    return name;
+}
+
+bool writeAllAt(int fd, std::string_view bytes, off_t offset)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+        offset += written;
+    }
+    return true;
+}
+
+// Makes `to` hold exactly what `from` holds, synced; false when that fails.
+bool copyContent(int from, int to)
+{
+    char buffer[kReadPiece];
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t got = ::pread(from, buffer, sizeof buffer, offset);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (got == 0) break;
+        if (!writeAllAt(to, {buffer, static_cast<std::size_t>(got)}, offset)) return false;
+        offset += got;
+    }
+    return ::ftruncate(to, offset) == 0 && ::fsync(to) == 0;
+}
+
+void syncFolder(const fs::path& folder)
+{
+    // A folder its user may only write and search cannot be opened to sync.
+    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0) return;
+    // Some file systems cannot sync a folder and say EINVAL.
+    if (::fsync(fd.get()) != 0 && errno != EINVAL) throw streamWriteError();
+}
+
+// A file in the target's folder that takes the new content, or the old one
+// while the target is written in place. Where the file system allows it has
+// no name until it is complete (O_TMPFILE), so a program killed while
+// writing leaves nothing behind; elsewhere it is named from the start. A
+// name it still holds when it goes is removed.
+class TemporaryFile {
+public:
+    TemporaryFile(const fs::path& folder, const fs::path& reportedPath)
+        : folder_(folder), fd_(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600))
+    {
+        // Without /proc only a privileged user could name it in the end.
+        if (fd_.get() >= 0 && (::geteuid() == 0 || ::access("/proc/self/fd", F_OK) == 0)) return;
+        std::string pattern = (folder / kTemporaryPrefix).string() + "XXXXXX";
+        fd_.reset(::mkostemp(pattern.data(), O_CLOEXEC));
+        if (fd_.get() < 0) throw cannotCreateFile(reportedPath, errno);
+        name_ = pattern;
+    }
+    ~TemporaryFile()
+    {
+        if (!name_.empty()) ::unlink(name_.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    int fd() const { return fd_.get(); }
+    const std::string& name() const { return name_; }
+
+    // Gives the complete file a name in its folder, unless it has one; false
+    // when that fails (errno tells why).
+    bool giveName()
+    {
+        if (!name_.empty()) return true;
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string name = (folder_ / randomTemporaryName()).string();
+            // Linking a descriptor itself needs a privilege; through /proc
+            // any user may.
+            if (::linkat(fd_.get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ||
+                ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                name_ = name;
+                return true;
+            }
+            if (errno != EEXIST) return false;
+        }
+        return false;
+    }
+
+    // The name now belongs to the target, or is left to the user.
+    void letGoOfName() { name_.clear(); }
+
+private:
+    fs::path folder_;
+    FileDescriptor fd_;
+    std::string name_;
+};
+
+void replaceByRename(const fs::path& reported, const fs::path& target, TemporaryFile& file,
+                     mode_t mode, std::string_view bytes)
+{
+    if (::fchmod(file.fd(), mode) != 0) throw cannotCreateFile(reported, errno);
+    if (!writeAll(file.fd(), bytes) || ::fsync(file.fd()) != 0) throw streamWriteError();
+    if (!file.giveName() || ::rename(file.name().c_str(), target.c_str()) != 0)
+        throw cannotCreateFile(reported, errno);
+    file.letGoOfName();
+    // Else a power cut could bring back the old file, or none.
+    syncFolder(folderOf(target));
+}
+
+void writeInPlace(const fs::path& reported, const fs::path& target, TemporaryFile& oldCopy,
+                  std::string_view bytes)
+{
+    // The old content is read to keep it aside.
+    FileDescriptor file(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0) throw cannotCreateFile(reported, errno);
+    if (!copyContent(file.get(), oldCopy.fd())) throw streamWriteError();
+    // Named, the copy outlives a program that dies while the file is half
+    // written.
+    if (!oldCopy.giveName()) throw cannotCreateFile(reported, errno);
+    syncFolder(folderOf(target));
+
+    if (writeAllAt(file.get(), bytes, 0) &&
+        ::ftruncate(file.get(), static_cast<off_t>(bytes.size())) == 0 && ::fsync(file.get()) == 0)
+        return;
+    if (copyContent(oldCopy.fd(), file.get())) throw streamWriteError();
+    // The old content could not be put back: its copy stays for the user.
+    const fs::path kept = oldCopy.name();
+    oldCopy.letGoOfName();
+    throw oldContentKeptAside(reported, kept);
+}
+
+// A device or a pipe is no file to replace: it takes the bytes.
+void writeInto(const fs::path& reported, const fs::path& target, std::string_view bytes)
+{
+    // A pipe that nobody reads is refused rather than waited on.
+    FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0) throw cannotCreateFile(reported, errno);
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+        !writeAll(fd.get(), bytes))
+        throw streamWriteError();
 }
 
 }  // namespace
@@ -56,59 +301,42 @@ bool writeAll(int fd, std::string_view bytes)
 
 std::string readFile(const std::filesystem::path& path)
 {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) throw cannotOpenFile(path, errno);
+    return readBytes(path, false, std::numeric_limits<std::size_t>::max());
+}
 
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) throw cannotOpenFile(path, errno);
-    if (S_ISDIR(info.st_mode)) throw cannotOpenFile(path, EISDIR);
-
-    std::string bytes;
-    if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            throw cannotOpenFile(path, errno);
-        }
-        if (got == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    return bytes;
+std::string readText(const std::filesystem::path& path, std::size_t enough)
+{
+    return readBytes(path, true, enough);
 }
 
 void writeFileReplacing(const std::filesystem::path& path, std::string_view bytes)
 {
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    std::string name = ".";
-    name += path.filename().string();
-    name += ".XXXXXX";
-    std::string pattern = (folder / name).string();
-
-    FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
-    if (fd.get() < 0) throw cannotCreateFile(path, errno);
-    const std::string temporary = pattern;
-
-    const auto discard = [&] {
-        ::close(fd.release());
-        ::unlink(temporary.c_str());
-    };
-
-    if (::fchmod(fd.get(), modeForTarget(path)) != 0 || !writeAll(fd.get(), bytes) ||
-        ::fsync(fd.get()) != 0) {
-        discard();
-        throw streamWriteError();
+    const fs::path target = followLinks(path);
+    struct stat info {};
+    if (::stat(target.c_str(), &info) != 0) {
+        if (errno != ENOENT) throw cannotCreateFile(path, errno);
+        TemporaryFile file(folderOf(target), path);
+        replaceByRename(path, target, file, 0666 & ~currentUmask(), bytes);
+        return;
     }
-    if (::close(fd.release()) != 0) {
-        ::unlink(temporary.c_str());
-        throw streamWriteError();
+    if (S_ISDIR(info.st_mode)) throw cannotCreateFile(path, EISDIR);
+    if (!S_ISREG(info.st_mode)) {
+        writeInto(path, target, bytes);
+        return;
     }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(temporary.c_str());
-        throw cannotCreateFile(path, err);
-    }
+    // The folder may let this user replace the file; whether the user may
+    // change it is the file's own say.
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        throw cannotCreateFile(path, errno);
+
+    TemporaryFile file(folderOf(target), path);
+    // Root, or the owner in the file's group, can hand the new file to the
+    // old one's owner and group; a single link means no other name sees the
+    // old file.
+    if (info.st_nlink == 1 && ::fchown(file.fd(), info.st_uid, info.st_gid) == 0)
+        replaceByRename(path, target, file, info.st_mode & 07777, bytes);
+    else
+        writeInPlace(path, target, file, bytes);
 }
 
 void copyFileReplacing(const std::filesystem::path& source, const std::filesystem::path& target)

@@ -1,20 +1,45 @@
 #pragma once
-// Reading and replacing whole files. A file is only ever replaced by a
-// complete new one: the bytes go to a temporary file in the same folder,
-// which is renamed over the target once written, so a failure leaves the
-// old file exactly as it was and no temporary file behind.
+// Reading and replacing whole files. Every writer of the program (saving a
+// text, writing the table, import, export) goes through writeFileReplacing,
+// so that each of them keeps or refuses exactly the same things.
 
+#include <cstddef>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <string_view>
 
 namespace text {
 
-// The file's bytes; throws cannotOpenFile.
+// The file's bytes; throws cannotOpenFile, and std::bad_alloc when the file
+// would not fit in memory.
 std::string readFile(const std::filesystem::path& path);
 
-// Replaces (or creates) the file; throws cannotCreateFile when it cannot be
-// created or put in place, streamWriteError when writing fails.
+// The file's content as a text: its bytes before the first zero byte, which
+// ends a text, so a device that never ends (/dev/zero) ends at once. At most
+// `enough` bytes are read: a longer content comes back cut to that length,
+// for a reader that refuses it anyway. Throws as readFile does.
+std::string readText(const std::filesystem::path& path,
+                     std::size_t enough = std::numeric_limits<std::size_t>::max());
+
+// Replaces (or creates) the file. A failure leaves the old file byte for
+// byte as it was and no file beside it.
+// - A file the user may not write is refused, even where the folder would
+//   let it be replaced.
+// - A symbolic link is followed, and the file it names is replaced in its
+//   own folder (created, for a link that names no file yet).
+// - The file keeps its owner, group and mode. It is replaced by a rename
+//   where that loses nothing; where a rename would change the owner or group
+//   or part the file from its other hard links, it is written in place, with
+//   the old content kept aside in the same folder until the new one is
+//   synced and put back if the write fails.
+// - The new content has no name until it is complete where the file system
+//   allows (O_TMPFILE), else a short one of its own, whatever the target's.
+// - File and folder are synced before it returns.
+// - A device or a pipe takes the bytes as they are.
+// Throws cannotCreateFile with the given path when the file cannot be
+// created, written by this user or put in place, streamWriteError when
+// writing fails.
 void writeFileReplacing(const std::filesystem::path& path, std::string_view bytes);
 
 // Writes all the bytes to an open file descriptor, going on after a signal

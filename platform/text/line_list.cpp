@@ -15,7 +15,7 @@ LineList LineList::fromText(std::string_view s)
 
 LineList LineList::loadFromFile(const std::filesystem::path& path)
 {
-    return fromText(readFile(path));
+    return fromText(readText(path));
 }
 
 void LineList::saveToFile(const std::filesystem::path& path) const

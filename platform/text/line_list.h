@@ -15,7 +15,8 @@ public:
     // The lines of a text: a line ends at CR LF, a lone CR or a lone LF; a
     // zero byte ends the text; a final break makes no empty line.
     static LineList fromText(std::string_view s);
-    // As fromText on the file's bytes; throws cannotOpenFile.
+    // As fromText on the file's bytes, read no further than its first zero
+    // byte; throws cannotOpenFile.
     static LineList loadFromFile(const std::filesystem::path& path);
     // Creates or replaces the file, each line followed by CR LF.
     void saveToFile(const std::filesystem::path& path) const;

@@ -7,7 +7,6 @@
 #include <QFont>
 #include <QStyleFactory>
 
-#include <new>
 
 namespace ui {
 namespace {
@@ -54,10 +53,8 @@ void runCommand(const std::function<void()>& command)
     try {
         command();
     } catch (const text::SilentStop&) {
-    } catch (const std::bad_alloc&) {
-        showErrorReport("Out of memory");
     } catch (const std::exception& error) {
-        showErrorReport(error.what());
+        showErrorReport(text::messageOf(error));
     }
 }
 

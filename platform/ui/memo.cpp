@@ -124,8 +124,8 @@ void TMemo::addLine(std::string_view line)
 
 void TMemo::loadFromFile(const std::filesystem::path& path)
 {
-    const std::string bytes = text::readFile(path);
-    setMemoText(text::textBeforeZero(bytes));
+    // One byte more than the memo holds is enough to refuse the file.
+    setMemoText(text::readText(path, kMemoCapacity + 1));
 }
 
 bool TMemo::wrapsAnywhere() const

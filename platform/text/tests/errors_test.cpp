@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 
 namespace {
@@ -39,7 +40,11 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"CannotCreateAbsolute", text::cannotCreateFile("/no/such/LORVE.dat", ENOENT),
                     "Cannot create file \"/no/such/LORVE.dat\". No such file or directory"},
         MessageCase{"CannotOpenAccess", text::cannotOpenFile("/root/x.txt", EACCES),
-                    "Cannot open file \"/root/x.txt\". Permission denied"}),
+                    "Cannot open file \"/root/x.txt\". Permission denied"},
+        MessageCase{"OldContentKeptAside",
+                    text::oldContentKeptAside("/home/a/text.txt", "/home/a/.taynovyaz-Ab3dE9"),
+                    "Файл \"/home/a/text.txt\" записан не полностью, и вернуть его прежнее "
+                    "содержимое не удалось; оно сохранено в \"/home/a/.taynovyaz-Ab3dE9\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FileErrors, ShowTheFullPathOfARelativeName)
@@ -49,6 +54,12 @@ TEST(FileErrors, ShowTheFullPathOfARelativeName)
               "Cannot open file \"" + full + "\". No such file or directory");
     EXPECT_EQ(std::string(text::cannotCreateFile("folder/../folder/text.txt", ENOSPC).what()),
               "Cannot create file \"" + full + "\". No space left on device");
+}
+
+TEST(MessageOf, RunningOutOfMemoryHasOneText)
+{
+    EXPECT_EQ(text::messageOf(std::bad_alloc()), "Out of memory");
+    EXPECT_EQ(text::messageOf(text::streamWriteError()), "Stream write error");
 }
 
 TEST(SystemReason, IsTheSystemTextWithoutFinalDotsOrBlanks)
