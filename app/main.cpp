@@ -2,7 +2,7 @@
 // main window shown, events dispatched until it closes.
 
 #include "app/unit1.h"
-#include "cipher/cipher_table.h"
+#include "cipher/table_location.h"
 #include "info/unit3.h"
 #include "info/unit4.h"
 #include "platform/ui/application.h"
@@ -16,10 +16,11 @@ int main(int argc, char** argv)
     ui::TApplication application(argc, argv);
     application.setTitle("Тайновязь");
 
-    const auto tablePath = cipher::TableFilePath();
+    // Beside the program, or the user's own copy where the program's folder is not theirs.
+    const auto table = cipher::CurrentTableLocation();
     // The main window owns the other four, which are its tool windows.
-    auto Form1 = std::make_unique<TForm1>(tablePath);
-    auto* Form2 = new TForm2(tablePath);
+    auto Form1 = std::make_unique<TForm1>(table);
+    auto* Form2 = new TForm2(table);
     // An error while the editor loads the table is reported; start-up goes on.
     ui::runCommand([&] { Form2->FormCreate(); });
     auto* Form3 = new TForm3();

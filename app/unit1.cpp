@@ -40,7 +40,7 @@ void showWindow(ui::TForm* form)
 
 }  // namespace
 
-TForm1::TForm1(std::filesystem::path tablePath)
+TForm1::TForm1(cipher::TableLocation table)
     : ui::TForm(Border::Single, "Тайновязь 0,5л (beta)", 377, 223),
       Memo1(new ui::TMemo(client(), QRect(16, 16, 345, 153))),
       MainMenu1(this),
@@ -50,7 +50,7 @@ TForm1::TForm1(std::filesystem::path tablePath)
       SaveFile(this, kSaveText),
       OpenTable(this, kOpenTable),
       SaveTable(this, kSaveTable),
-      tablePath_(std::move(tablePath))
+      table_(std::move(table))
 {
     setWindowIcon(QIcon(":/icons/monogram-32.png"));
     Memo1->setToolTip("Сюда надо вводить текст для шифрования");
@@ -112,12 +112,12 @@ void TForm1::N3Click()
 
 void TForm1::N4Click()
 {
-    showCommandResult(cipher::Encrypt(Memo1->memoText(), tablePath_, boxesOwnedBy(this)));
+    showCommandResult(cipher::Encrypt(Memo1->memoText(), table_.readPath(), boxesOwnedBy(this)));
 }
 
 void TForm1::N5Click()
 {
-    showCommandResult(cipher::Decrypt(Memo1->memoText(), tablePath_, boxesOwnedBy(this)));
+    showCommandResult(cipher::Decrypt(Memo1->memoText(), table_.readPath(), boxesOwnedBy(this)));
 }
 
 void TForm1::showCommandResult(const std::optional<std::string>& memoText)
@@ -128,13 +128,13 @@ void TForm1::showCommandResult(const std::optional<std::string>& memoText)
 void TForm1::N6Click()
 {
     if (!OpenTable.execute()) return;
-    text::copyFileReplacing(localPath(OpenTable.fileName()), tablePath_);
+    text::copyFileReplacing(localPath(OpenTable.fileName()), table_.writePath());
 }
 
 void TForm1::N7Click()
 {
     if (!SaveTable.execute()) return;
-    text::copyFileReplacing(tablePath_, localPath(SaveTable.fileName()));
+    text::copyFileReplacing(table_.readPath(), localPath(SaveTable.fileName()));
 }
 
 void TForm1::N12Click() { showWindow(form2_); }

@@ -1,13 +1,13 @@
 #pragma once
 // The main window: the working text, the menu, Encrypt and Decrypt.
 
+#include "cipher/table_location.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/form.h"
 #include "platform/ui/memo.h"
 #include "platform/ui/menu.h"
 
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -15,7 +15,7 @@ class QAction;
 
 class TForm1 : public ui::TForm {
 public:
-    explicit TForm1(std::filesystem::path tablePath);
+    explicit TForm1(cipher::TableLocation table);
 
     // The four windows the menu shows.
     void attachWindows(ui::TForm* form2, ui::TForm* form3, ui::TForm* form5, ui::TForm* form4);
@@ -54,7 +54,7 @@ private:
     void createMenu();
     void showCommandResult(const std::optional<std::string>& memoText);
 
-    std::filesystem::path tablePath_;
+    cipher::TableLocation table_;
     ui::TForm* form2_ = nullptr;
     ui::TForm* form3_ = nullptr;
     ui::TForm* form5_ = nullptr;

@@ -36,7 +36,7 @@ void showFully(QPlainTextEdit& edit)
 }
 
 WindowTiming::WindowTiming(std::size_t proseBytes)
-    : prose_(russianProse(proseBytes)), form_(tableIn(folder_)), bare_(new QPlainTextEdit(&bareWindow_))
+    : prose_(russianProse(proseBytes)), form_(cipher::TableLocation(tableIn(folder_))), bare_(new QPlainTextEdit(&bareWindow_))
 {
     form_.showAndActivate();
     const QRect memo = form_.Memo1->geometry();

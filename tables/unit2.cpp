@@ -23,7 +23,7 @@ void takeSet(std::string& characters, std::string_view set, QCheckBox* box)
 
 }  // namespace
 
-TForm2::TForm2(std::filesystem::path tablePath)
+TForm2::TForm2(cipher::TableLocation table)
     : ui::TForm(Border::Tool, "Редактор таблиц", 549, 270),
       GroupBox2(new ui::TGroupBox(client(), QRect(8, 8, 297, 121), "Шифруемые символы")),
       Memo1(new ui::TMemo(GroupBox2, QRect(8, 24, 145, 81), {.wantReturns = false})),
@@ -37,7 +37,7 @@ TForm2::TForm2(std::filesystem::path tablePath)
       Memo2(new ui::TMemo(GroupBox4, QRect(16, 24, 377, 73))),
       Button1(new ui::TButton(client(), QRect(440, 160, 75, 25), "Сохранить")),
       Button2(new ui::TButton(client(), QRect(440, 216, 75, 25), "Отменить")),
-      tablePath_(std::move(tablePath))
+      table_(std::move(table))
 {
     Memo1->setToolTip("Сюда надо ввести дополнительные символы, вносимые в таблицу");
     // The check boxes have no hint of their own, so the group's shows over them.
@@ -63,7 +63,7 @@ void TForm2::FormCreate()
 {
     text::LineList table;
     try {
-        table = text::LineList::loadFromFile(tablePath_);
+        table = text::LineList::loadFromFile(table_.readPath());
     } catch (const text::Error&) {
         // No table yet, or one that cannot be read: an empty editor.
         for (int line = 0; line < 5; ++line) table.add("");
@@ -105,7 +105,7 @@ void TForm2::Button1Click()
         trimmed2, trimmed3);
     if (const auto refusal = tables::checkTable(table)) refuse(refusal->caption, refusal->text);
 
-    cipher::WriteCipherTable(tablePath_, table.characters, table.numbersLine, table.packingSymbols);
+    cipher::WriteCipherTable(table_.writePath(), table.characters, table.numbersLine, table.packingSymbols);
 }
 
 void TForm2::Button2Click() { close(); }

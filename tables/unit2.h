@@ -2,16 +2,15 @@
 // The table editor: shows the table file in its controls, tests the table
 // and writes it.
 
+#include "cipher/table_location.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
 #include "platform/ui/memo.h"
 #include "tables/table_checks.h"
 
-#include <filesystem>
-
 class TForm2 : public ui::TForm {
 public:
-    explicit TForm2(std::filesystem::path tablePath);
+    explicit TForm2(cipher::TableLocation table);
 
     ui::TGroupBox* GroupBox2;
     ui::TMemo* Memo1;
@@ -37,5 +36,5 @@ private:
     // The error box of a failed test, then a silent stop.
     [[noreturn]] void refuse(const QString& caption, const QString& message);
 
-    std::filesystem::path tablePath_;
+    cipher::TableLocation table_;
 };

@@ -44,6 +44,14 @@ wait_for_window() {
 ./taynovyaz &
 pid=$!
 main=$(wait_for_window '^Тайновязь 0,5л \(beta\)$') || fail "the main window did not appear"
+
+# The desktop matches the window to its entry, and so to its icon, by the
+# class in WM_CLASS.
+entry=$(dirname "$0")/../../desktop/org.taynovyaz.Taynovyaz.desktop.in
+wm_class=$(xprop -id "$main" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p')
+startup_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+[ -n "$wm_class" ] && [ "$wm_class" = "$startup_class" ] ||
+  fail "WM_CLASS class '$wm_class' differs from the entry's StartupWMClass '$startup_class'"
 xdotool windowfocus --sync "$main"
 # Let the window take the keyboard before the first key arrives.
 sleep 1
@@ -55,9 +63,17 @@ xdotool key --delay 100 ctrl+F1
 sleep 0.5
 xdotool key ctrl+s
 
-dialog=$(wait_for_window '^Save As$') || fail "the save dialog did not appear"
+# Qt's own dialog speaks Russian: its title, and in the screenshot its labels
+# and buttons.
+dialog=$(wait_for_window '^Сохранить как$') || fail "the save dialog did not appear in Russian"
 xdotool windowfocus --sync "$dialog"
 sleep 0.3
+shot="${TMPDIR:-/tmp}/taynovyaz-save-dialog.png"
+import -window "$dialog" "$shot" || fail "no screenshot of the save dialog"
+eval "$(xdotool getwindowgeometry --shell "$dialog")"
+[ "$(identify -format '%wx%h' "$shot")" = "${WIDTH}x${HEIGHT}" ] ||
+  fail "the screenshot $shot is not of the whole dialog"
+[ "$(identify -format '%k' "$shot")" -gt 16 ] || fail "the save dialog in $shot is blank"
 xdotool key ctrl+a
 xdotool type --delay 10 "$work/saved"
 xdotool key Return

@@ -181,7 +181,7 @@ protected:
             break;
         }
 
-        form_ = std::make_unique<TForm1>(table_);
+        form_ = std::make_unique<TForm1>(cipher::TableLocation(table_));
         form_->Memo1->setMemoText(newBytes());
         const fs::path answer = command() == Command::Import ? folder_.path() / "import.dat" : target_;
         ui::setFileDialogs(std::make_unique<AnsweringDialogs>(

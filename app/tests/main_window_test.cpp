@@ -45,7 +45,7 @@ protected:
     void SetUp() override
     {
         table_ = folder_ / "LORVE.dat";
-        form1_ = std::make_unique<TForm1>(table_);
+        form1_ = std::make_unique<TForm1>(cipher::TableLocation(table_));
         form2_ = std::make_unique<ui::TForm>(ui::TForm::Border::Tool, "Редактор таблиц", 549, 270);
         form3_ = std::make_unique<ui::TForm>(ui::TForm::Border::Tool, "О программе", 279, 184);
         form5_ = std::make_unique<ui::TForm>(ui::TForm::Border::Tool, "Генератор таблиц", 340, 148);
@@ -354,6 +354,46 @@ TEST_F(MainWindowTest, ShowingAVisibleWindowAgainLeavesItWhereItIs)
     form1_->N10->trigger();
     EXPECT_TRUE(form4_->isVisible());
     EXPECT_EQ(form4_->pos(), where);
+}
+
+// Installed for all users: Encrypt and export use the table shipped beside the
+// program until an import makes the user's own copy, and then that one; the
+// shipped table is never touched.
+TEST(PerUserTable, ReadsTheShippedTableUntilTheImportMakesTheUsersOwn)
+{
+    ui::testing::ScriptedInteraction script;
+    test_support::TempFolder folder;
+    const auto shipped = folder / "program" / "LORVE.dat";
+    const auto own = folder / "home" / ".local/share/taynovyaz/LORVE.dat";
+    std::filesystem::create_directory(folder / "program");
+    writeBytes(shipped, kExampleTable);
+    // a and b swapped.
+    const std::string swapped = "ba\r\n\r\n5`6`\r\n\r\n" + kSymbols + "\r\n";
+    writeBytes(folder / "swapped.dat", swapped);
+    TForm1 form{cipher::TableLocation(shipped, own)};
+
+    const auto answer = [&](const std::filesystem::path& path) {
+        script.dialogs.answers.push_back(QString::fromStdString(path.string()));
+    };
+    form.Memo1->setMemoText("ab a");
+    form.N4->trigger();
+    EXPECT_EQ(form.Memo1->memoText(), kExampleCipher + "\r\n");
+    answer(folder / "before.dat");
+    form.N7->trigger();
+    EXPECT_EQ(readBytes(folder / "before.dat"), kExampleTable);
+
+    answer(folder / "swapped.dat");
+    form.N6->trigger();
+    EXPECT_EQ(readBytes(own), swapped);
+    form.Memo1->setMemoText("ba b");
+    form.N4->trigger();
+    EXPECT_EQ(form.Memo1->memoText(), kExampleCipher + "\r\n");
+    answer(folder / "after.dat");
+    form.N7->trigger();
+    EXPECT_EQ(readBytes(folder / "after.dat"), swapped);
+
+    EXPECT_TRUE(script.boxes.shown.empty());
+    EXPECT_EQ(readBytes(shipped), kExampleTable);
 }
 
 }  // namespace

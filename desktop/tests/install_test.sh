@@ -49,6 +49,7 @@ desktop=$prefix/share/applications/org.taynovyaz.Taynovyaz.desktop
 metainfo=$prefix/share/metainfo/org.taynovyaz.Taynovyaz.metainfo.xml
 
 [ -x "$prefix/bin/taynovyaz" ] || fail "no launcher on bin/"
+[ -x "$prefix/bin/taynovyaz-cli" ] || fail "no command-line tool on bin/"
 [ -x "$program_dir/taynovyaz" ] || fail "no program"
 [ -x "$program_dir/taynovyaz-cli" ] || fail "no command-line tool"
 cmp -s "$program_dir/LORVE.dat" "$table" || fail "the starter table is not beside the program"
@@ -68,9 +69,13 @@ grep -qx 'Name=Тайновязь' "$desktop" || fail "the entry's name"
 grep -qx 'Categories=Utility;' "$desktop" || fail "the entry's category"
 grep -qx "Exec=\"$prefix/bin/taynovyaz\"" "$desktop" || fail "the entry does not start the installed launcher"
 
-# The command-line tool finds the table beside it, from any folder.
-(cd / && printf 'ab' | "$program_dir/taynovyaz-cli" encrypt --utf8 >/dev/null) ||
-  fail "the installed command-line tool could not encrypt with its table"
+# The command-line tool, also through its link on bin/, finds the table
+# beside it, from any folder.
+for cli in "$program_dir/taynovyaz-cli" "$prefix/bin/taynovyaz-cli"; do
+  (cd / && printf 'ab' | "$cli" encrypt --utf8 >/dev/null) ||
+    fail "$cli could not encrypt with the installed table"
+done
+grep -q '<binary>taynovyaz-cli</binary>' "$metainfo" || fail "the metainfo does not provide taynovyaz-cli"
 
 # Installing again keeps a table that the user has changed.
 printf 'changed\r\n' > "$program_dir/LORVE.dat"

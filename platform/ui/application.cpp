@@ -5,8 +5,12 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
 #include <QStyleFactory>
+#include <QTranslator>
 
+#include <cstdlib>
+#include <cstring>
 
 namespace ui {
 namespace {
@@ -17,11 +21,41 @@ QString& titleSlot()
     return title;
 }
 
-// The font every window uses: "MS Sans Serif", character height 11 pixels,
-// or the nearest sans serif face with Cyrillic.
-void applyPlatformLook()
+// Whether the user chose a Qt style: -style NAME, -style=NAME (also with
+// two dashes) or QT_STYLE_OVERRIDE. Asked before Qt takes the option out.
+bool userChoseStyle(int argc, char** argv)
 {
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    const char* override = std::getenv("QT_STYLE_OVERRIDE");
+    if (override != nullptr && *override != '\0') return true;
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (std::strncmp(argument, "--", 2) == 0) ++argument;
+        if (std::strcmp(argument, "-style") == 0 && i + 1 < argc && *argv[i + 1] != '\0')
+            return true;
+        if (std::strncmp(argument, "-style=", 7) == 0 && argument[7] != '\0') return true;
+    }
+    return false;
+}
+
+// The interface is Russian whatever the locale, so Qt's own texts (file
+// dialogs, questions, context menus, buttons) are too. Without the
+// translation they stay English.
+void installQtTranslation(QApplication& application)
+{
+    auto* translator = new QTranslator(&application);
+    if (translator->load(QStringLiteral("qtbase_ru"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+// The font every window uses: "MS Sans Serif", character height 11 pixels,
+// or the nearest sans serif face with Cyrillic; Fusion unless the user chose
+// another style.
+void applyPlatformLook(bool keepUsersStyle)
+{
+    if (!keepUsersStyle) QApplication::setStyle(QStyleFactory::create("Fusion"));
     QFont font;
     font.setFamilies({"MS Sans Serif", "Liberation Sans", "DejaVu Sans"});
     font.setPixelSize(11);
@@ -31,13 +65,16 @@ void applyPlatformLook()
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv)
-    : qt_(std::make_unique<QApplication>(argc, argv))
 {
+    const bool keepUsersStyle = userChoseStyle(argc, argv);
+    qt_ = std::make_unique<QApplication>(argc, argv);
     QApplication::setApplicationName("taynovyaz");
+    // The desktop entry's id, so the desktop matches the window to its entry and icon.
     QApplication::setDesktopFileName("org.taynovyaz.Taynovyaz");
     // Closing the main window ends the program, whatever else is open.
     QApplication::setQuitOnLastWindowClosed(false);
-    applyPlatformLook();
+    installQtTranslation(*qt_);
+    applyPlatformLook(keepUsersStyle);
 }
 
 TApplication::~TApplication() = default;

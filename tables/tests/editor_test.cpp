@@ -339,7 +339,7 @@ TEST_F(TableEditor, SavedFileHoldsFiveLinesEachEndingWithCrLfAndLoadsBack)
     EXPECT_EQ(table.PackingSymbols, kSymbols);
 
     // The next start shows the same table.
-    TForm2 next(table_);
+    TForm2 next{cipher::TableLocation(table_)};
     ui::runCommand([&] { next.FormCreate(); });
     EXPECT_TRUE(boxes().empty());
     EXPECT_FALSE(next.CheckBox1->isChecked());
@@ -401,7 +401,7 @@ TEST_F(TableEditor, AWriteThatCannotCreateTheFileIsReportedAndLeavesWhatWasThere
 
     // The folder of the table is missing.
     const auto missing = folder_.path() / "missing" / "LORVE.dat";
-    TForm2 elsewhere(missing);
+    TForm2 elsewhere{cipher::TableLocation(missing)};
     fillValidTable(elsewhere);
     elsewhere.Button1->click();
     ASSERT_EQ(boxes().size(), 2u);
@@ -461,6 +461,40 @@ TEST_F(TableEditor, CancelAndTheCloseButtonOnlyHideTheWindowWithItsEdits)
     }
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(readBytes(table_), "ab\r\n\r\n1`2`\r\n\r\n" + kSymbols + "\r\n");
+}
+
+// Installed for all users: the editor starts from the table shipped beside the
+// program; its Save, and so the generator, write the user's own copy, making
+// its folders, and the shipped table is never touched.
+TEST(PerUserTable, EditorStartsFromTheShippedTableAndSavesTheUsersOwn)
+{
+    ui::testing::ScriptedInteraction script;
+    test_support::TempFolder folder;
+    const auto shipped = folder / "program" / "LORVE.dat";
+    const auto own = folder / "home" / ".local/share/taynovyaz/LORVE.dat";
+    std::filesystem::create_directory(folder / "program");
+    writeBytes(shipped, kOldTable);
+    ui::TForm main{ui::TForm::Border::Single, "Тайновязь 0,5л (beta)", 377, 223};
+    TForm2 editor{cipher::TableLocation(shipped, own)};
+    TForm5 generator{&editor};
+
+    ui::runCommand([&] { editor.FormCreate(); });
+    EXPECT_EQ(editor.Memo1->memoText(), "old\r\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "home"));
+
+    fillValidTable(editor);
+    editor.Button1->click();
+    EXPECT_EQ(readBytes(own), "ab\r\n\r\n1`2`\r\n\r\n" + kSymbols + "\r\n");
+
+    generator.CheckBox3->setChecked(true);
+    generator.Button1->click();
+    const auto generated = cipher::ReadCipherTable(own);
+    ASSERT_TRUE(std::holds_alternative<cipher::CipherTable>(generated));
+    EXPECT_EQ(std::get<cipher::CipherTable>(generated).Characters, kDigits);
+
+    EXPECT_TRUE(script.boxes.shown.empty());
+    EXPECT_EQ(readBytes(shipped), kOldTable);
+    EXPECT_EQ(namesIn(folder / "program"), std::vector<std::string>{"LORVE.dat"});
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ protected:
     std::filesystem::path table_ = folder_.path() / "LORVE.dat";
     // Created first, so that the two are its tool windows as in the program.
     ui::TForm main_{ui::TForm::Border::Single, "Тайновязь 0,5л (beta)", 377, 223};
-    TForm2 editor_{table_};
+    TForm2 editor_{cipher::TableLocation(table_)};
     TForm5 generator_{&editor_};
 };
 
