@@ -1,0 +1,42 @@
+#pragma once
+// Which LORVE.dat is the current table. Beside the program when the user may
+// write there; otherwise a per-user copy takes the writes, and reads see it
+// once it exists, the table shipped beside the program until then.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace cipher {
+
+// Which LORVE.dat is the current table: the file read and the file a write replaces.
+class TableLocation {
+public:
+    // One file for both reading and writing (a writable program folder, a test's folder, --table FILE).
+    explicit TableLocation(std::filesystem::path file);
+    // Writes go to `own`; reads see `own` once it exists, `shipped` until then.
+    TableLocation(std::filesystem::path shipped, std::filesystem::path own);
+    // The file to read now: `own` if it exists (as a file or a link), else `shipped`.
+    std::filesystem::path readPath() const;
+    // The file a write replaces; creates its missing parent folders (mode 0700) first,
+    // throwing the program's usual cannotCreateFile error when that fails.
+    std::filesystem::path writePath() const;
+
+private:
+    std::filesystem::path shipped_;
+    std::filesystem::path own_;
+};
+
+// The rule for the running program: TableFilePath() for both when the
+// executable's folder is writable by the user; otherwise the shipped table and
+// $XDG_DATA_HOME/taynovyaz/LORVE.dat (by default ~/.local/share/taynovyaz/LORVE.dat).
+TableLocation CurrentTableLocation();
+
+// The same rule with its inputs given: the program's folder and the values of
+// XDG_DATA_HOME and HOME (nothing when unset; HOME unset means the passwd
+// entry's home).
+TableLocation TableLocationFor(const std::filesystem::path& programFolder,
+                               const std::optional<std::string>& xdgDataHome,
+                               const std::optional<std::string>& home);
+
+}  // namespace cipher
