@@ -62,10 +62,13 @@ std::optional<std::string> environment(const char* name)
 
 }  // namespace
 
-TableLocation::TableLocation(std::filesystem::path file) : shipped_(file), own_(std::move(file)) {}
+TableLocation::TableLocation(std::filesystem::path file)
+    : shipped_(file), own_(std::move(file)), perUser_(false)
+{
+}
 
 TableLocation::TableLocation(std::filesystem::path shipped, std::filesystem::path own)
-    : shipped_(std::move(shipped)), own_(std::move(own))
+    : shipped_(std::move(shipped)), own_(std::move(own)), perUser_(true)
 {
 }
 
@@ -80,6 +83,7 @@ std::filesystem::path TableLocation::readPath() const
 
 std::filesystem::path TableLocation::writePath() const
 {
+    if (!perUser_) return own_;
     if (const int error = createFolders(own_.parent_path()); error != 0)
         throw text::cannotCreateFile(own_, error);
     return own_;

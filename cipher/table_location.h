@@ -19,12 +19,14 @@ public:
     // The file to read now: `own` if it exists (as a file or a link), else `shipped`.
     std::filesystem::path readPath() const;
     // The file a write replaces; creates its missing parent folders (mode 0700) first,
-    // throwing the program's usual cannotCreateFile error when that fails.
+    // throwing the program's usual cannotCreateFile error when that fails. A one-file
+    // location makes no folders: its file is written where it is, as it always was.
     std::filesystem::path writePath() const;
 
 private:
     std::filesystem::path shipped_;
     std::filesystem::path own_;
+    bool perUser_;
 };
 
 // The rule for the running program: TableFilePath() for both when the

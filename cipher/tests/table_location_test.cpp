@@ -326,13 +326,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "read <root>/home/.local/share/taynovyaz/LORVE.dat | write (no error)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TableLocation, OneFileServesBothAndItsFolderIsMadeOnWrite)
+TEST(TableLocation, OneFileServesBothAndMakesNoFolder)
 {
+    // A program folder that has gone stays gone: the write then fails as it always did.
     test_support::TempFolder folder;
-    const cipher::TableLocation location(folder / "tables/LORVE.dat");
-    EXPECT_EQ(location.readPath(), folder / "tables/LORVE.dat");
-    EXPECT_EQ(location.writePath(), folder / "tables/LORVE.dat");
-    EXPECT_TRUE(fs::is_directory(folder / "tables"));
+    const cipher::TableLocation location(folder / "program/LORVE.dat");
+    EXPECT_EQ(location.readPath(), folder / "program/LORVE.dat");
+    EXPECT_EQ(location.writePath(), folder / "program/LORVE.dat");
+    EXPECT_FALSE(fs::exists(folder / "program"));
 }
 
 TEST(TableLocation, CurrentIsTheFileBesideAWritableProgram)
