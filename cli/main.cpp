@@ -19,16 +19,12 @@ using namespace cli;
 
 constexpr std::string_view kApplicationTitle = "Тайновязь";
 
-Messages messages(Encoding::Utf8);
-
-void printError(std::string_view line) { messages.error(line); }
-
-void say(std::string_view text)
+void say(const Messages& messages, std::string_view text)
 {
     if (!messages.say(text)) throw text::streamWriteError();
 }
 
-int run(const Options& options, Encoding localeText)
+int run(const Options& options, Encoding localeText, const Messages& messages)
 {
     const Terminal terminal{options.encoding.value_or(localeText), messages};
     switch (options.command) {
@@ -40,23 +36,23 @@ int run(const Options& options, Encoding localeText)
     return kFailed;
 }
 
-int run(int argc, char** argv, Encoding localeText)
+int run(int argc, char** argv, Encoding localeText, const Messages& messages)
 {
     const auto parsed = parseArguments(argc, argv);
     if (const auto* wrong = std::get_if<WrongArguments>(&parsed)) {
-        printError("taynovyaz-cli: " + wrong->reason);
-        printError("Попробуйте «taynovyaz-cli --help».");
+        messages.error("taynovyaz-cli: " + wrong->reason);
+        messages.error("Попробуйте «taynovyaz-cli --help».");
         return kWrongArguments;
     }
     if (std::holds_alternative<ShowHelp>(parsed)) {
-        say(helpText());
+        say(messages, helpText());
         return kDone;
     }
     if (std::holds_alternative<ShowVersion>(parsed)) {
-        say(versionText());
+        say(messages, versionText());
         return kDone;
     }
-    return run(std::get<Options>(parsed), localeText);
+    return run(std::get<Options>(parsed), localeText, messages);
 }
 
 }  // namespace
@@ -64,9 +60,10 @@ int run(int argc, char** argv, Encoding localeText)
 int main(int argc, char** argv)
 {
     const LocaleEncodings locale = takeLocale();
-    messages = Messages(locale.messages);
+    const Messages messages(locale.messages);
+    const auto printError = [&](std::string_view line) { messages.error(line); };
     try {
-        return run(argc, argv, locale.text);
+        return run(argc, argv, locale.text, messages);
     } catch (const std::exception& error) {
         printError(std::string(kApplicationTitle) + ": " + text::errorReportText(error.what()));
         return kFailed;

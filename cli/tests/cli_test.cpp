@@ -102,7 +102,7 @@ TEST_F(CipherCommands, AFailedWriteIsReported)
     }
 }
 
-TEST_F(CipherCommands, WithoutTableOptionTheTableBesideTheProgramIsUsed)
+TEST_F(CipherCommands, WithoutTableOptionTheTableBesideAWritableProgramIsUsed)
 {
     test_support::TempFolder programFolder;
     const auto program = programFolder / "taynovyaz-cli";
@@ -121,6 +121,17 @@ TEST_F(CipherCommands, WithoutTableOptionTheTableBesideTheProgramIsUsed)
         EXPECT_EQ(r.out, command == "encrypt" ? kAbA + "\n" : "ab a\n");
         EXPECT_EQ(r.err, "");
     }
+
+    // generate replaces that table where it is.
+    const Result r = launch({.program = program.string(),
+                             .args = {"generate", "--digits"},
+                             .asOrdinaryUser = true});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    const std::string drawn = programFolder.read("LORVE.dat");
+    EXPECT_EQ(drawn.substr(0, 12), "0123456789\r\n");
+    EXPECT_EQ(folder_.read("LORVE.dat"), tableFile("ab", "6`5`"));
+    EXPECT_EQ(programFolder.listing(), "LORVE.dat taynovyaz-cli");
 }
 
 }  // namespace
