@@ -35,5 +35,7 @@ done
 lexgrog "$page" | grep -qF 'taynovyaz-cli - ' || fail "whatis finds no name line"
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-cmp -s "$page" "$work/prefix/share/man/man1/taynovyaz-cli.1" || fail "the page is not installed"
+installed=$work/prefix/share/man/man1/taynovyaz-cli.1.gz
+[ -f "$installed" ] || fail "the page is not installed"
+gzip -dc "$installed" | cmp -s "$page" - || fail "the installed page is not the built one"
 echo "manual page: $(wc -l <"$work/shown") lines, $(wc -w <<<"$words") commands and options"
