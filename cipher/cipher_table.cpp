@@ -36,15 +36,21 @@ std::vector<std::string> SplitNumbers(std::string_view numbersLine)
     return numbers;
 }
 
-void WriteCipherTable(const std::filesystem::path& path, std::string_view characters,
-                      std::string_view numbersLine, std::string_view packingSymbols)
+std::string CipherTableFile(std::string_view characters, std::string_view numbersLine,
+                            std::string_view packingSymbols)
 {
     std::string bytes;
     bytes.reserve(characters.size() + numbersLine.size() + packingSymbols.size() + 10);
     bytes.append(characters).append("\r\n\r\n");
     bytes.append(numbersLine).append("\r\n\r\n");
     bytes.append(packingSymbols).append("\r\n");
-    text::writeFileReplacing(path, bytes);
+    return bytes;
+}
+
+void WriteCipherTable(const std::filesystem::path& path, std::string_view characters,
+                      std::string_view numbersLine, std::string_view packingSymbols)
+{
+    text::writeFileReplacing(path, CipherTableFile(characters, numbersLine, packingSymbols));
 }
 
 }  // namespace cipher

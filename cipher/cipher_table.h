@@ -34,8 +34,12 @@ std::variant<CipherTable, TableLoadFailed> ReadCipherTable(const std::filesystem
 // The parts before each backquote; what follows the last one is dropped.
 std::vector<std::string> SplitNumbers(std::string_view numbersLine);
 
-// Writes the five lines (characters, empty, numbers line, empty, packing
-// symbols), each followed by CR LF, replacing the file only when complete.
+// The bytes of a table file: five lines (characters, empty, numbers line,
+// empty, packing symbols), each followed by CR LF.
+std::string CipherTableFile(std::string_view characters, std::string_view numbersLine,
+                            std::string_view packingSymbols);
+
+// Writes the table file, replacing the file only when complete.
 void WriteCipherTable(const std::filesystem::path& path, std::string_view characters,
                       std::string_view numbersLine, std::string_view packingSymbols);
 

@@ -42,6 +42,21 @@ std::string TableLine(std::string_view memoText)
 
 namespace tables {
 
+SetChoice takeSets(std::string& characters)
+{
+    const auto take = [&](std::string_view set) {
+        const std::size_t found = characters.find(set);
+        if (found == std::string::npos) return false;
+        characters.erase(found, set.size());
+        return true;
+    };
+    SetChoice sets;
+    sets.english = take(EnglishLetters);
+    sets.russian = take(RussianLetters);
+    sets.digits = take(DecimalDigits);
+    return sets;
+}
+
 ComposedTable composeTable(SetChoice sets, std::string_view characters,
                            std::string_view numbers, std::string_view packingSymbols)
 {

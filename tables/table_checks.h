@@ -39,6 +39,11 @@ struct SetChoice {
     bool digits = false;
 };
 
+// Deletes the first unbroken run of each set from the characters, English
+// letters first, then Russian, then digits, as the editor does on loading a
+// table; the sets found are the boxes it ticks.
+SetChoice takeSets(std::string& characters);
+
 // The characters of the ticked sets, then those typed; the numbers line and
 // the packing symbols, each a line of the file. The memo texts come trimmed.
 ComposedTable composeTable(SetChoice sets, std::string_view characters,

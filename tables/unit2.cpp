@@ -9,20 +9,6 @@
 
 #include <string>
 
-namespace {
-
-// Deletes the first unbroken run of the set from the characters and ticks
-// the set's box.
-void takeSet(std::string& characters, std::string_view set, QCheckBox* box)
-{
-    const std::size_t found = characters.find(set);
-    if (found == std::string::npos) return;
-    characters.erase(found, set.size());
-    box->setChecked(true);
-}
-
-}  // namespace
-
 TForm2::TForm2(cipher::TableLocation table)
     : ui::TForm(Border::Tool, "Редактор таблиц", 549, 270),
       GroupBox2(new ui::TGroupBox(client(), QRect(8, 8, 297, 121), "Шифруемые символы")),
@@ -72,9 +58,10 @@ void TForm2::FormCreate()
     // Lines are asked for in the order 1, 5, 3, so that a short file fills
     // what comes before its first missing line.
     std::string characters = RemoveSpaces(table.get(0));
-    takeSet(characters, EnglishLetters, CheckBox1);
-    takeSet(characters, RussianLetters, CheckBox2);
-    takeSet(characters, DecimalDigits, CheckBox3);
+    const tables::SetChoice sets = tables::takeSets(characters);
+    if (sets.english) CheckBox1->setChecked(true);
+    if (sets.russian) CheckBox2->setChecked(true);
+    if (sets.digits) CheckBox3->setChecked(true);
     Memo1->addLine(characters);
     Memo3->addLine(table.get(4));
     Memo2->addLine(table.get(2));

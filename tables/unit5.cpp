@@ -1,49 +1,10 @@
 #include "tables/unit5.h"
 
-#include "cipher/cipher_table.h"
 #include "platform/text/strings.h"
+#include "tables/table_drawing.h"
 #include "tables/unit2.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <string>
-#include <unordered_set>
-
-namespace {
-
-// The numbers 0 to 9998: every number but BreakNumber.
-constexpr std::uint32_t kNumberCount = cipher::BreakNumber;
-// "B" to "Z" and "b" to "z".
-constexpr std::uint32_t kLettersPerCase = 25;
-
-std::string drawPackingLetters(text::RandomNumbers& random)
-{
-    std::string letters;
-    while (letters.size() < static_cast<std::size_t>(cipher::PackingSymbolCount)) {
-        const char first = random.below(2) == 0 ? 'B' : 'b';
-        const char letter = static_cast<char>(first + random.below(kLettersPerCase));
-        if (letters.find(letter) == std::string::npos) letters += letter;
-    }
-    return letters;
-}
-
-// Distinct numbers, each followed by a backquote. There are only 9999 to
-// draw, so a longer table gets 9999 and the editor's count test refuses it.
-std::string drawNumbersLine(text::RandomNumbers& random, std::size_t count)
-{
-    count = std::min<std::size_t>(count, kNumberCount);
-    std::unordered_set<std::uint32_t> drawn;
-    std::string line;
-    while (drawn.size() < count) {
-        const std::uint32_t number = random.below(kNumberCount);
-        if (!drawn.insert(number).second) continue;
-        line += std::to_string(number);
-        line += '`';
-    }
-    return line;
-}
-
-}  // namespace
 
 TForm5::TForm5(TForm2* editor)
     : ui::TForm(Border::Tool, "Генератор таблиц", 340, 148),
@@ -81,19 +42,16 @@ void TForm5::Button1Click()
     editor_->CheckBox3->setChecked(CheckBox3->isChecked());
 
     // Counted as the editor's Save counts the characters.
-    std::size_t count = TableLine(text::trim(memoText)).size();
-    if (CheckBox1->isChecked()) count += EnglishLetters.size();
-    if (CheckBox2->isChecked()) count += RussianLetters.size();
-    if (CheckBox3->isChecked()) count += DecimalDigits.size();
-
-    random_.seedFromClock();
-    const std::string letters = drawPackingLetters(random_);
-    const std::string numbersLine = drawNumbersLine(random_, count);
+    const tables::SetChoice sets{CheckBox1->isChecked(), CheckBox2->isChecked(),
+                                 CheckBox3->isChecked()};
+    const std::size_t count =
+        tables::composeTable(sets, text::trim(memoText), {}, {}).characters.size();
+    const tables::DrawnTable drawn = tables::drawTable(count, random_);
 
     editor_->Memo3->setMemoText("");
     editor_->Memo2->setMemoText("");
-    editor_->Memo3->addLine(letters);
-    editor_->Memo2->addLine(numbersLine);
+    editor_->Memo3->addLine(drawn.packingLetters);
+    editor_->Memo2->addLine(drawn.numbersLine);
 
     editor_->Button1Click();
 }

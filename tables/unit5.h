@@ -29,5 +29,5 @@ public:
 
 private:
     TForm2* editor_;
-    text::RandomNumbers random_;
+    text::SystemRandom random_;
 };

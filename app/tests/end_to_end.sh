@@ -84,7 +84,9 @@ for _ in $(seq 1 50); do
 done
 [ -f "$work/saved" ] || fail "no file was saved"
 
-printf '%s' "$text" | "$cli" encrypt --utf8 --table "$work/LORVE.dat" > "$work/expected"
+# The window saves Windows-1251 with CR LF, as the command line writes in that encoding.
+printf '%s' "$text" | iconv -f UTF-8 -t WINDOWS-1251 |
+  "$cli" encrypt --encoding=windows-1251 --table "$work/LORVE.dat" > "$work/expected"
 if ! cmp -s "$work/saved" "$work/expected"; then
   echo "saved:    $(od -c "$work/saved" | head -n 3)" >&2
   echo "expected: $(od -c "$work/expected" | head -n 3)" >&2

@@ -446,8 +446,8 @@ protected:
         case Target::DanglingLink: fs::create_symlink("../elsewhere/new.dat", target_); break;
         }
 
-        form_ = std::make_unique<TForm1>(table_);
-        editor_ = std::make_unique<TForm2>(table_);
+        form_ = std::make_unique<TForm1>(cipher::TableLocation(table_));
+        editor_ = std::make_unique<TForm2>(cipher::TableLocation(table_));
         form_->Memo1->setMemoText(newBytes());
         editor_->Memo1->setMemoText("ab");
         editor_->Memo2->setMemoText("1`2`");
@@ -562,8 +562,8 @@ struct Seen {
 Seen startEncryptAndOpen(const fs::path& table, const fs::path& text)
 {
     ui::testing::ScriptedInteraction script;
-    TForm1 main(table);
-    TForm2 editor(table);
+    TForm1 main{cipher::TableLocation(table)};
+    TForm2 editor{cipher::TableLocation(table)};
     ui::runCommand([&] { editor.FormCreate(); });
     main.Memo1->setMemoText("ab");
     main.N4->trigger();

@@ -1,98 +1,75 @@
-// Runs the built taynovyaz-cli as a process and checks what it writes and
-// how it exits.
+// The Encrypt and Decrypt commands of taynovyaz-cli: what they write, in
+// which encoding, and how they exit.
 
-#include "platform/text/testing/temp_folder.h"
+#include "cli_support.h"
 
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <string>
-#include <vector>
-
+namespace cli_test {
 namespace {
 
-using namespace std::string_literals;
+// The table of most cases: a is 5, packed PAP; b is 6, packed QA.
+const std::string kAbTable = tableFile("ab", "5`6`");
+// The same numbers for the Russian "аб" (Windows-1251 E0 E1).
+const std::string kRussianAbTable = tableFile("\xE0\xE1", "5`6`");
+const std::string kAbA = "PAP,QA;PAP";
+const std::string kNoCharacter = "Ошибка определения символа: Символ не обнаружен в таблице!\n";
 
-struct Result {
-    int status = -1;
+struct CommandCase {
+    const char* name;
+    std::vector<std::string> args;  // the table's path follows them
+    std::string tableBytes;
+    std::string input;
     std::string out;
     std::string err;
-};
-
-// The program with the given arguments and standard input, run in folder.
-Result runProgram(const std::string& program, const std::vector<std::string>& args,
-               std::string_view input, const test_support::TempFolder& folder,
-               const std::filesystem::path& stdoutPath = {})
-{
-    const auto in = folder.write(".stdin", input);
-    const auto out = stdoutPath.empty() ? folder / ".stdout" : stdoutPath;
-    const auto err = folder / ".stderr";
-
-    std::vector<char*> argv;
-    std::vector<std::string> strings{program};
-    strings.insert(strings.end(), args.begin(), args.end());
-    for (auto& s : strings) argv.push_back(s.data());
-    argv.push_back(nullptr);
-
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const auto redirect = [](const std::filesystem::path& path, int flags, int fd) {
-            const int opened = ::open(path.c_str(), flags, 0600);
-            if (opened < 0 || ::dup2(opened, fd) < 0) ::_exit(126);
-            ::close(opened);
-        };
-        if (::chdir(folder.path().c_str()) != 0) ::_exit(126);
-        redirect(in, O_RDONLY, STDIN_FILENO);
-        redirect(out, O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO);
-        redirect(err, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
-    Result result;
     int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return result;
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (stdoutPath.empty()) result.out = folder.read(".stdout");
-    result.err = folder.read(".stderr");
-    return result;
-}
-
-const std::string kSymbols = "ABCDEFGHIJKLMNOPQRSTUVWXYZ@#$%";
-// The table of most tests here: a is 5, packed PAP; b is 6, packed QA.
-const std::string kAbA = "PAP,QA;PAP";
-
-std::string tableFile(const std::string& characters, const std::string& numbers)
-{
-    return characters + "\r\n\r\n" + numbers + "\r\n\r\n" + kSymbols + "\r\n";
-}
-
-class Cli : public testing::Test {
-protected:
-    Result run(const std::vector<std::string>& args, std::string_view input,
-               const std::filesystem::path& stdoutPath = {})
-    {
-        return runProgram(TAYNOVYAZ_CLI, args, input, folder_, stdoutPath);
-    }
-    std::string table(const std::string& characters, const std::string& numbers)
-    {
-        return folder_.write("table.dat", tableFile(characters, numbers)).string();
-    }
-
-    test_support::TempFolder folder_;
 };
 
-TEST_F(Cli, EncryptWritesTheBoxTextAfterTheCommand)
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+
+class Commands : public CliTest, public testing::WithParamInterface<CommandCase> {};
+
+TEST_P(Commands, WriteTheBoxTextAfterTheCommand)
 {
-    const Result r = run({"encrypt", "--table", table("ab", "5`6`")}, "ab a");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, kAbA + "\r\n");
-    EXPECT_EQ(r.err, "");
+    const CommandCase& c = GetParam();
+    std::vector<std::string> args = c.args;
+    args.push_back("--table");
+    args.push_back(c.tableBytes.empty() ? (folder_ / "missing.dat").string() : table(c.tableBytes));
+    const Result r = run(args, c.input);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
 }
 
-TEST_F(Cli, ALongCipherTextComesOutWholeAcrossItsParts)
+const CommandCase kCommandCases[] = {
+    {"EncryptInUtf8EndsTheLineWithLf", {"encrypt"}, kAbTable, "ab a", kAbA + "\n", ""},
+    {"EncryptInWindows1251EndsItWithCrLf", {"encrypt", "-e", "windows-1251"}, kAbTable, "ab a",
+     kAbA + "\r\n", ""},
+    {"Utf8InputMayBreakLinesWithLf", {"encrypt"}, kAbTable, "ab\na\n", kAbA + "\n", ""},
+    {"Utf8InputMayBreakLinesWithCrLf", {"encrypt"}, kAbTable, "ab\r\na\r\n", kAbA + "\n", ""},
+    {"TheTextEndsAtAZeroByte", {"encrypt"}, kAbTable, "ab\na\0xyz\n"s, kAbA + "\n", ""},
+    {"RussianLettersInUtf8", {"encrypt"}, kRussianAbTable, "аб а", kAbA + "\n", ""},
+    {"RussianLettersInWindows1251", {"encrypt", "-e", "windows-1251"}, kRussianAbTable,
+     "\xE0\xE1 \xE0", kAbA + "\r\n", ""},
+    {"DecryptInUtf8", {"decrypt"}, kRussianAbTable, "PAP,Q\nA;PAP\r\n", "аб а\n", ""},
+    {"DecryptInWindows1251", {"decrypt", "--encoding=windows-1251"}, kRussianAbTable,
+     "PAP,Q\nA;PAP\r\n", "\xE0\xE1 \xE0\r\n", ""},
+    {"WarningsGoToStandardErrorAndTheCommandRunsToItsEnd", {"encrypt"}, kAbTable, "axb\tc",
+     "PAP,QA\n", kNoCharacter + kNoCharacter + kNoCharacter},
+    {"AnErrorBoxEndsWithStatus1AndNoOutput", {"decrypt"}, "", kAbA, "",
+     "Ошибка загрузки файла: Файл таблицы не найден! Создайте или загрузите его!\n", 1},
+    {"TheErrorReportIsCaptionedWithTheApplicationTitle", {"encrypt"}, tableFile("ab", "5`zz`"),
+     "xb", "", kNoCharacter + "Тайновязь: 'zz' is not a valid integer value.\n", 1},
+    {"AShortTableFileEndsWithTheErrorReport", {"decrypt"}, "ab\r\n", kAbA, "",
+     "Тайновязь: List index out of bounds (4)\n", 1},
+    {"BlankInputToEncryptWritesNothing", {"encrypt"}, "", " \r\n\t", "", ""},
+    {"BlankInputToDecryptWritesNothing", {"decrypt"}, "", " \n", "", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cli, Commands, testing::ValuesIn(kCommandCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class CipherCommands : public CliTest {};
+
+TEST_F(CipherCommands, ALongCipherTextComesOutWholeAcrossItsPartsInBothEncodings)
 {
     // About 10 MiB of cipher text, written in several parts.
     constexpr int kWords = 1 << 20;
@@ -101,157 +78,64 @@ TEST_F(Cli, ALongCipherTextComesOutWholeAcrossItsParts)
         input += i == 0 ? "ab a" : " ab a";
         expected += i == 0 ? kAbA : ";" + kAbA;
     }
-    const Result r = run({"encrypt", "--table", table("ab", "5`6`")}, input);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out.size(), expected.size() + 2);
-    EXPECT_TRUE(r.out == expected + "\r\n");
-    EXPECT_EQ(r.err, "");
+    const std::string path = table(kAbTable);
+    for (const std::string encoding : {"utf-8", "windows-1251"}) {
+        SCOPED_TRACE(encoding);
+        const Result r = run({"encrypt", "-e", encoding, "--table", path}, input);
+        const std::string end = encoding == "utf-8" ? "\n" : "\r\n";
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out.size(), expected.size() + end.size());
+        EXPECT_TRUE(r.out == expected + end);
+        EXPECT_EQ(r.err, "");
+    }
 }
 
-TEST_F(Cli, AFailedWriteIsReported)
+TEST_F(CipherCommands, AFailedWriteIsReported)
 {
-    const std::string tablePath = table("ab", "5`6`");
+    const std::string path = table(kAbTable);
     for (const std::string command : {"encrypt", "decrypt"}) {
-        const Result r = run({command, "--table", tablePath}, command == "encrypt" ? "ab a" : kAbA,
-                             "/dev/full");
+        const Result r = launch({.args = {command, "--table", path},
+                              .input = command == "encrypt" ? "ab a" : kAbA,
+                              .stdoutPath = "/dev/full"});
         EXPECT_EQ(r.status, 1) << command;
         EXPECT_EQ(r.err, "Тайновязь: Stream write error.\n") << command;
     }
 }
 
-TEST_F(Cli, InputIsTakenAsTheBoxHoldsIt)
-{
-    // Lone LF breaks become CR LF, and the text ends at a zero byte.
-    const Result r = run({"--table", table("ab", "5`6`"), "encrypt"}, "ab\na\0xyz\n"s);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, kAbA + "\r\n");
-    EXPECT_EQ(r.err, "");
-}
-
-TEST_F(Cli, DecryptWritesThePlainText)
-{
-    const Result r = run({"decrypt", "--table", table("ab", "5`6`")}, "PAP,Q\nA;PAP\r\n");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "ab a\r\n");
-    EXPECT_EQ(r.err, "");
-}
-
-TEST_F(Cli, Utf8InAndOut)
-{
-    const std::string path = table("\xE0\xE1", "5`6`");  // "аб" in Windows-1251
-    Result r = run({"encrypt", "--utf8", "--table", path}, "аб а");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, kAbA + "\r\n");
-
-    r = run({"decrypt", "--table", path, "--utf8"}, kAbA);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "аб а\r\n");
-
-    // Without --utf8 the same input is Windows-1251 bytes.
-    r = run({"decrypt", "--table", path}, kAbA);
-    EXPECT_EQ(r.out, "\xE0\xE1 \xE0\r\n");
-
-    // A character Windows-1251 cannot hold is one the table does not hold.
-    r = run({"encrypt", "--utf8", "--table", path}, "а日б");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "PAP,QA\r\n");
-    EXPECT_EQ(r.err, "Ошибка определения символа: Символ не обнаружен в таблице!\n");
-}
-
-TEST_F(Cli, WarningsGoToStandardErrorAndTheCommandRunsToItsEnd)
-{
-    const Result r = run({"encrypt", "--table", table("ab", "5`6`")}, "axb\tc");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "PAP,QA\r\n");
-    EXPECT_EQ(r.err,
-              "Ошибка определения символа: Символ не обнаружен в таблице!\n"
-              "Ошибка определения символа: Символ не обнаружен в таблице!\n"
-              "Ошибка определения символа: Символ не обнаружен в таблице!\n");
-}
-
-TEST_F(Cli, ErrorBoxEndsWithStatus1AndNoOutput)
-{
-    const Result r = run({"decrypt", "--table", (folder_ / "missing.dat").string()}, kAbA);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Ошибка загрузки файла: Файл таблицы не найден! Создайте или загрузите его!\n");
-}
-
-TEST_F(Cli, ErrorReportIsCaptionedWithTheApplicationTitle)
-{
-    Result r = run({"encrypt", "--table", table("ab", "5`zz`")}, "xb");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err,
-              "Ошибка определения символа: Символ не обнаружен в таблице!\n"
-              "Тайновязь: 'zz' is not a valid integer value.\n");
-
-    folder_.write("short.dat", "ab\r\n");
-    r = run({"decrypt", "--table", (folder_ / "short.dat").string()}, kAbA);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Тайновязь: List index out of bounds (4)\n");
-}
-
-TEST_F(Cli, BlankInputWritesNothing)
-{
-    for (const char* command : {"encrypt", "decrypt"}) {
-        const Result r = run({command, "--table", (folder_ / "missing.dat").string()}, " \r\n\t");
-        EXPECT_EQ(r.status, 0) << command;
-        EXPECT_EQ(r.out, "") << command;
-        EXPECT_EQ(r.err, "") << command;
-    }
-}
-
-struct ArgumentsCase {
-    const char* name;
-    std::vector<std::string> args;
-};
-
-class CliWrongArguments : public Cli, public testing::WithParamInterface<ArgumentsCase> {};
-
-TEST_P(CliWrongArguments, PrintTheUsageAndExitWith2)
-{
-    const Result r = run(GetParam().args, "ab");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("taynovyaz-cli encrypt [--table"), std::string::npos) << r.err;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CliWrongArguments,
-    testing::Values(ArgumentsCase{"None", {}},
-                    ArgumentsCase{"UnknownCommand", {"scramble"}},
-                    ArgumentsCase{"UnknownOption", {"encrypt", "--bogus"}},
-                    ArgumentsCase{"TableWithoutFile", {"encrypt", "--table"}},
-                    ArgumentsCase{"TwoCommands", {"encrypt", "decrypt"}},
-                    ArgumentsCase{"Utf8Twice", {"decrypt", "--utf8", "--utf8"}},
-                    ArgumentsCase{"TableTwice", {"decrypt", "--table", "a", "--table", "b"}},
-                    ArgumentsCase{"NoCommand", {"--table", "x"}}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(Cli, HelpPrintsTheUsage)
-{
-    const Result r = run({"--help"}, "");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("taynovyaz-cli decrypt [--table"), std::string::npos);
-    EXPECT_EQ(r.err, "");
-}
-
-TEST_F(Cli, WithoutTableOptionTheTableBesideTheProgramIsUsed)
+TEST_F(CipherCommands, WithoutTableOptionTheTableBesideAWritableProgramIsUsed)
 {
     test_support::TempFolder programFolder;
     const auto program = programFolder / "taynovyaz-cli";
     std::filesystem::copy_file(TAYNOVYAZ_CLI, program);
-    programFolder.write("LORVE.dat", tableFile("ab", "5`6`"));
+    // The user's own table in the user's own folder: generate may replace it.
+    handToOrdinaryUser(programFolder.write("LORVE.dat", kAbTable));
+    handToOrdinaryUser(programFolder.path());
+    // Not the one in the working folder.
     folder_.write("LORVE.dat", tableFile("ab", "6`5`"));
 
-    const Result r = runProgram(program.string(), {"encrypt"}, "ab a", folder_);
+    for (const std::string command : {"encrypt", "decrypt"}) {
+        const Result r = launch({.program = program.string(),
+                              .args = {command},
+                              .input = command == "encrypt" ? "ab a" : kAbA,
+                              .asOrdinaryUser = true});
+        EXPECT_EQ(r.status, 0) << command;
+        EXPECT_EQ(r.out, command == "encrypt" ? kAbA + "\n" : "ab a\n");
+        EXPECT_EQ(r.err, "");
+    }
+
+    // generate replaces that table where it is.
+    const Result r = launch({.program = program.string(),
+                             .args = {"generate", "--digits"},
+                             .asOrdinaryUser = true});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, kAbA + "\r\n");
+    EXPECT_EQ(r.err, "");
+    const std::string drawn = programFolder.read("LORVE.dat");
+    EXPECT_EQ(drawn.substr(0, 12), "0123456789\r\n");
+    EXPECT_EQ(folder_.read("LORVE.dat"), tableFile("ab", "6`5`"));
+    EXPECT_EQ(programFolder.listing(), "LORVE.dat taynovyaz-cli");
 }
 
-TEST_F(Cli, ATableThatNeverEndsEndsAtOnceAsAnEmptyOneDoes)
+TEST_F(CipherCommands, ATableThatNeverEndsEndsAtOnceAsAnEmptyOneDoes)
 {
     const auto empty = folder_.write("empty.dat", "").string();
     for (const char* command : {"encrypt", "decrypt"}) {
@@ -267,7 +151,7 @@ TEST_F(Cli, ATableThatNeverEndsEndsAtOnceAsAnEmptyOneDoes)
     }
 }
 
-TEST_F(Cli, RunningOutOfMemoryIsReportedAsTheWindowReportsIt)
+TEST_F(CipherCommands, RunningOutOfMemoryIsReportedAsTheWindowReportsIt)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer reserves more address space than a memory limit would let the "
@@ -275,12 +159,14 @@ TEST_F(Cli, RunningOutOfMemoryIsReportedAsTheWindowReportsIt)
 #endif
     // A table of "y" lines without end and without a zero byte, read with
     // 256 MiB of memory.
-    const Result r = runProgram(
-        "/bin/bash", {"-c", "ulimit -v 262144 && exec \"$0\" encrypt --table <(yes)", TAYNOVYAZ_CLI},
-        "ab", folder_);
+    const Result r = launch({.program = "/bin/bash",
+                             .args = {"-c", "ulimit -v 262144 && exec \"$0\" encrypt --table <(yes)",
+                                      TAYNOVYAZ_CLI},
+                             .input = "ab"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "Тайновязь: Out of memory.\n");
 }
 
 }  // namespace
+}  // namespace cli_test

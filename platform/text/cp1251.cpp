@@ -105,4 +105,44 @@ std::string utf8ToCp1251(std::string_view utf8, bool* lossy)
     return out;
 }
 
+std::variant<std::string, Utf8Fault> utf8ToCp1251Exactly(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (lead < 0x80) {
+            out += static_cast<char>(lead);
+            ++i;
+            continue;
+        }
+        char32_t cp = 0;
+        const std::size_t length = decodeUtf8(utf8, i, cp);
+        if (length == 0) return Utf8Fault{i, std::nullopt};
+        const auto byte = unicodeToCp1251(cp);
+        if (!byte) return Utf8Fault{i, cp};
+        out += static_cast<char>(*byte);
+        i += length;
+    }
+    return out;
+}
+
+std::string utf8ToCp1251ForTerminal(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t cp = 0;
+        const std::size_t length = decodeUtf8(utf8, i, cp);
+        if (length == 0) {
+            out += utf8[i++];
+            continue;
+        }
+        const auto byte = unicodeToCp1251(cp);
+        out += byte ? static_cast<char>(*byte) : '?';
+        i += length;
+    }
+    return out;
+}
+
 }  // namespace text

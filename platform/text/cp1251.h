@@ -2,9 +2,11 @@
 // Windows-1251 <-> Unicode. Every byte 1..255 round-trips: byte 0x98, which
 // the code page leaves undefined, stands for U+0098.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace text {
 
@@ -21,5 +23,21 @@ std::string cp1251ToUtf8(std::string_view bytes);
 // Each code point Windows-1251 cannot hold, and each malformed UTF-8 byte,
 // becomes kUnmappable; lossy (if given) tells whether that happened.
 std::string utf8ToCp1251(std::string_view utf8, bool* lossy = nullptr);
+
+// Where a UTF-8 text first fails to become Windows-1251, as iconv reports it:
+// the byte offset (from 0) of a malformed sequence, or of a character that
+// the code page cannot hold, which is then given.
+struct Utf8Fault {
+    std::size_t offset;
+    std::optional<char32_t> unencodable;
+};
+
+// The text in Windows-1251, or its first fault; nothing is ever replaced.
+std::variant<std::string, Utf8Fault> utf8ToCp1251Exactly(std::string_view utf8);
+
+// A message for a Windows-1251 terminal: each character as its byte, "?" for
+// one the code page cannot hold. Bytes that are not UTF-8 stay as they are:
+// they are already the terminal's, such as a file name or a system reason.
+std::string utf8ToCp1251ForTerminal(std::string_view utf8);
 
 }  // namespace text

@@ -1,23 +1,40 @@
 #include "platform/text/random.h"
 
-#include <chrono>
+#include "platform/text/errors.h"
+
+#include <sys/random.h>
+
+#include <cerrno>
 
 namespace text {
 
-RandomNumbers::RandomNumbers() { seedFromClock(); }
-
-void RandomNumbers::seedFromClock()
+std::uint32_t SystemRandom::below(std::uint32_t n)
 {
-    seed(static_cast<std::uint64_t>(
-        std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+    // Draws under 2^32 mod n would make the smallest values more likely
+    // than the rest, so they are drawn again.
+    const std::uint32_t biased = (0u - n) % n;
+    for (;;) {
+        const std::uint32_t bits = next();
+        if (bits >= biased) return bits % n;
+    }
 }
 
-void RandomNumbers::seed(std::uint64_t value) { engine_.seed(value); }
-
-std::uint32_t RandomNumbers::below(std::uint32_t n)
+std::uint32_t SystemRandom::next()
 {
-    // uniform_int_distribution rejects the draws that would bias the result.
-    return std::uniform_int_distribution<std::uint32_t>(0, n - 1)(engine_);
+    if (used_ == buffer_.size()) {
+        auto* bytes = reinterpret_cast<unsigned char*>(buffer_.data());
+        std::size_t filled = 0;
+        while (filled < sizeof buffer_) {
+            const ssize_t got = ::getrandom(bytes + filled, sizeof buffer_ - filled, 0);
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                throw Error("Не удалось получить случайные числа от системы: " + systemReason(errno));
+            }
+            filled += static_cast<std::size_t>(got);
+        }
+        used_ = 0;
+    }
+    return buffer_[used_++];
 }
 
 }  // namespace text

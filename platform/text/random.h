@@ -1,21 +1,32 @@
 #pragma once
-// Random numbers seeded from the clock.
+// Uniform random draws. The program draws from the system's random source;
+// tests hand in a source of their own.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <random>
 
 namespace text {
 
-class RandomNumbers {
+class RandomSource {
 public:
-    RandomNumbers();
-    void seedFromClock();
-    void seed(std::uint64_t value);
+    virtual ~RandomSource() = default;
     // A draw below n (n >= 1), uniform over 0 to n-1.
-    std::uint32_t below(std::uint32_t n);
+    virtual std::uint32_t below(std::uint32_t n) = 0;
+};
+
+// The kernel's random source (getrandom). A table is its user's only secret,
+// so its draws must not be guessable from the time they were made.
+class SystemRandom final : public RandomSource {
+public:
+    std::uint32_t below(std::uint32_t n) override;
 
 private:
-    std::mt19937_64 engine_;
+    // 32 random bits; throws text::Error when the system gives none.
+    std::uint32_t next();
+
+    std::array<std::uint32_t, 64> buffer_{};
+    std::size_t used_ = buffer_.size();
 };
 
 }  // namespace text

@@ -36,6 +36,20 @@ public:
         return output;
     }
 
+    // The offset of the byte where a conversion stops short, or nothing.
+    std::optional<std::size_t> stopOffset(std::string input)
+    {
+        iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+        std::string output(input.size() + 1, '\0');
+        char* in = input.data();
+        std::size_t inLeft = input.size();
+        char* out = output.data();
+        std::size_t outLeft = output.size();
+        if (iconv(handle_, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1))
+            return std::nullopt;
+        return static_cast<std::size_t>(in - input.data());
+    }
+
 private:
     iconv_t handle_;
 };
@@ -133,5 +147,59 @@ INSTANTIATE_TEST_SUITE_P(
                     LossyCase{"TruncatedAtEnd", "\xD0", "\0"s},
                     LossyCase{"TruncatedBeforeAscii", "\xD0z", "\0z"s}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct FaultCase {
+    const char* name;
+    std::string utf8;
+    std::size_t offset;
+    std::optional<char32_t> unencodable;
+};
+
+class Utf8ToCp1251Exactly : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(Utf8ToCp1251Exactly, StopsAtTheFirstFaultWhereIconvStops)
+{
+    const FaultCase& c = GetParam();
+    const auto result = text::utf8ToCp1251Exactly(c.utf8);
+    ASSERT_TRUE(std::holds_alternative<text::Utf8Fault>(result));
+    const auto& fault = std::get<text::Utf8Fault>(result);
+    EXPECT_EQ(fault.offset, c.offset);
+    EXPECT_EQ(fault.unencodable, c.unencodable);
+    EXPECT_EQ(Iconv("CP1251", "UTF-8").stopOffset(c.utf8), c.offset);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Utf8ToCp1251Exactly,
+    testing::Values(FaultCase{"Emoji", "ab \xF0\x9F\x98\x80", 3, U'\U0001F600'},
+                    FaultCase{"CjkAfterRussian", "аб日", 4, U'\u65E5'},
+                    FaultCase{"LatinWithAccent", "caf\xC3\xA9", 3, U'\u00E9'},
+                    FaultCase{"InvalidByteAfterRussian", "Привет\xFF", 12, std::nullopt},
+                    FaultCase{"LoneContinuationByte", "a\x80", 1, std::nullopt},
+                    FaultCase{"Cp1251BytesAreNotUtf8", "ab\xEF\xF0\xE8", 2, std::nullopt},
+                    FaultCase{"OverlongTwoBytes", "\xC0\x80", 0, std::nullopt},
+                    FaultCase{"Surrogate", "\xED\xA0\x80", 0, std::nullopt},
+                    FaultCase{"BeyondU10FFFF", "\xF4\x90\x80\x80", 0, std::nullopt},
+                    FaultCase{"TruncatedAtEnd", "ЖЖ\xD0", 4, std::nullopt},
+                    FaultCase{"TruncatedBeforeAscii", "Ж\xD0z", 2, std::nullopt},
+                    FaultCase{"OnlyTheFirstFaultCounts", "a\xFF日", 1, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Cp1251, ExactConversionKeepsEveryCharacterTheCodePageHolds)
+{
+    std::string all;
+    for (int byte = 1; byte < 256; ++byte) all += static_cast<char>(byte);
+    const auto result = text::utf8ToCp1251Exactly(text::cp1251ToUtf8(all));
+    ASSERT_TRUE(std::holds_alternative<std::string>(result));
+    EXPECT_EQ(std::get<std::string>(result), all);
+    EXPECT_EQ(std::get<std::string>(text::utf8ToCp1251Exactly("Ёж\r\n")), "\xA8\xE6\r\n");
+}
+
+TEST(Cp1251, TerminalTextMarksWhatTheCodePageLacksAndKeepsForeignBytes)
+{
+    EXPECT_EQ(text::utf8ToCp1251ForTerminal("Файл «日»: нет"),
+              "\xD4\xE0\xE9\xEB \xAB?\xBB: \xED\xE5\xF2");
+    // A name already in Windows-1251 ("пр") inside a UTF-8 message.
+    EXPECT_EQ(text::utf8ToCp1251ForTerminal("Ф \"\xEF\xF0\""), "\xD4 \"\xEF\xF0\"");
+}
 
 }  // namespace

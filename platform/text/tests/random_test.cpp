@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 namespace {
 
-TEST(RandomNumbers, DrawsStayBelowTheLimitAndReachEveryValue)
+TEST(SystemRandom, DrawsStayBelowTheLimitAndReachEveryValue)
 {
-    text::RandomNumbers random;
-    random.seed(12345);
-    for (std::uint32_t n : {1u, 2u, 3u, 7u, 30u, 9999u}) {
+    text::SystemRandom random;
+    for (std::uint32_t n : {1u, 2u, 3u, 7u, 25u, 30u, 9999u}) {
         SCOPED_TRACE(n);
         std::vector<int> seen(n);
         for (int draw = 0; draw < 20000; ++draw) {
@@ -28,10 +28,9 @@ TEST(RandomNumbers, DrawsStayBelowTheLimitAndReachEveryValue)
 
 // With a limit of about 0.7 times 2^32, taking a 32-bit draw modulo the limit
 // would make the values below 2^32 - limit twice as likely as the others.
-TEST(RandomNumbers, LargeLimitsShowNoModuloBias)
+TEST(SystemRandom, LargeLimitsShowNoModuloBias)
 {
-    text::RandomNumbers random;
-    random.seed(2024);
+    text::SystemRandom random;
     const std::uint32_t n = 3000000000u;
     const std::uint32_t doubled = static_cast<std::uint32_t>((1ull << 32) - n);
     const int draws = 40000;
@@ -41,24 +40,18 @@ TEST(RandomNumbers, LargeLimitsShowNoModuloBias)
     EXPECT_NEAR(static_cast<double>(low) / draws, expected, 0.02);
 }
 
-TEST(RandomNumbers, TheSameSeedGivesTheSameSequence)
+// Two sources made at the same moment, as two clicks within one clock tick
+// would be, draw different sequences: nothing in them comes from the time.
+TEST(SystemRandom, SourcesMadeTogetherDrawApart)
 {
-    text::RandomNumbers a;
-    text::RandomNumbers b;
-    a.seed(99);
-    b.seed(99);
-    for (int draw = 0; draw < 100; ++draw) ASSERT_EQ(a.below(1000), b.below(1000));
-}
-
-TEST(RandomNumbers, ClockSeededGeneratorsDiffer)
-{
-    text::RandomNumbers a;
-    std::vector<std::uint32_t> first;
-    for (int draw = 0; draw < 8; ++draw) first.push_back(a.below(1u << 30));
-    text::RandomNumbers b;
-    std::vector<std::uint32_t> second;
-    for (int draw = 0; draw < 8; ++draw) second.push_back(b.below(1u << 30));
-    EXPECT_NE(first, second);
+    std::set<std::vector<std::uint32_t>> sequences;
+    for (int source = 0; source < 8; ++source) {
+        text::SystemRandom random;
+        std::vector<std::uint32_t> drawn;
+        for (int draw = 0; draw < 4; ++draw) drawn.push_back(random.below(1u << 30));
+        sequences.insert(drawn);
+    }
+    EXPECT_EQ(sequences.size(), 8u);
 }
 
 }  // namespace

@@ -1,0 +1,261 @@
+#include "cli/arguments.h"
+
+#include "info/settings.h"
+
+#include <array>
+#include <vector>
+
+namespace cli {
+namespace {
+
+constexpr std::string_view kHelp =
+    "Использование: taynovyaz-cli КОМАНДА [ПАРАМЕТР]...\n"
+    "Шифрует и расшифровывает текст по таблице Тайновязи, проверяет и создаёт\n"
+    "таблицы, как это делают окна программы.\n"
+    "\n"
+    "Команды:\n"
+    "  encrypt   зашифровать текст со стандартного ввода и вывести шифр\n"
+    "  decrypt   расшифровать шифр со стандартного ввода и вывести текст\n"
+    "  check     проверить таблицу так же, как её проверяет редактор таблиц\n"
+    "  generate  создать новую таблицу так же, как генератор таблиц\n"
+    "\n"
+    "Параметры:\n"
+    "  -t, --table=ФАЙЛ         файл таблицы для encrypt, decrypt и check\n"
+    "                           (без него: текущая таблица программы)\n"
+    "  -e, --encoding=КОДИРОВКА кодировка ввода и вывода encrypt и decrypt и\n"
+    "                           значения --chars: utf-8 или windows-1251 (без него:\n"
+    "                           кодировка локали, а в локали не UTF-8 и не CP1251 —\n"
+    "                           windows-1251)\n"
+    "      --utf8               то же, что --encoding=utf-8\n"
+    "  -v, --verbose            check: при успехе вывести одну строку о таблице\n"
+    "      --english            generate: добавить английские буквы\n"
+    "      --russian            generate: добавить русские буквы\n"
+    "      --digits             generate: добавить цифры\n"
+    "      --chars=ТЕКСТ        generate: добавить символы ТЕКСТА\n"
+    "  -o, --output=ФАЙЛ        generate: записать таблицу в ФАЙЛ, а не в текущую\n"
+    "                           таблицу; «-» — на стандартный вывод\n"
+    "  -h, --help               показать эту справку и выйти\n"
+    "      --version            показать версию и выйти\n"
+    "\n"
+    "Текущая таблица — файл LORVE.dat рядом с программой, если пользователь может\n"
+    "писать в её папку. Иначе это $XDG_DATA_HOME/taynovyaz/LORVE.dat (обычно\n"
+    "~/.local/share/taynovyaz/LORVE.dat), а пока его нет, читается LORVE.dat рядом\n"
+    "с программой.\n"
+    "\n"
+    "В UTF-8 строки вывода кончаются LF, а строки ввода — LF или CR LF. В\n"
+    "Windows-1251 байты те же, что в файлах программы (строки кончаются CR LF).\n"
+    "Ввод UTF-8 с недопустимой последовательностью байтов или с символом, которого\n"
+    "нет в Windows-1251, не принимается: сообщение называет позицию байта (с нуля).\n"
+    "Каждое окно сообщения программы выводится на стандартный поток ошибок\n"
+    "строкой «заголовок: текст», в кодировке локали.\n"
+    "\n"
+    "Коды выхода:\n"
+    "  0  команда выполнена (и с предупреждениями); для check — таблица годна\n"
+    "  1  команда прервана ошибкой; для check — таблица негодна\n"
+    "  2  неверные аргументы\n"
+    "\n"
+    "Это не настоящее шифрование. Каждый символ всегда становится одним и тем же\n"
+    "словом шифра, поэтому шифр прячет текст от случайного взгляда, но не от\n"
+    "того, у кого достаточно шифрованного текста или кто угадал одно слово.\n"
+    "Тайну, которую надо сберечь, шифруйте настоящим шифрованием, например GnuPG.\n";
+
+enum Commands : unsigned {
+    kEncrypt = 1u << static_cast<unsigned>(Command::Encrypt),
+    kDecrypt = 1u << static_cast<unsigned>(Command::Decrypt),
+    kCheck = 1u << static_cast<unsigned>(Command::Check),
+    kGenerate = 1u << static_cast<unsigned>(Command::Generate),
+    kEvery = kEncrypt | kDecrypt | kCheck | kGenerate,
+};
+
+enum class Id { Table, Encoding, Utf8, Verbose, English, Russian, Digits, Chars, Output, Help, Version };
+
+struct Spec {
+    Id id;
+    std::string_view longName;
+    char shortName;  // 0 for none
+    bool takesValue;
+    unsigned commands;  // that the option belongs to
+};
+
+constexpr std::array<Spec, 11> kOptions = {{
+    {Id::Table, "table", 't', true, kEncrypt | kDecrypt | kCheck},
+    {Id::Encoding, "encoding", 'e', true, kEncrypt | kDecrypt | kGenerate},
+    {Id::Utf8, "utf8", 0, false, kEncrypt | kDecrypt | kGenerate},
+    {Id::Verbose, "verbose", 'v', false, kCheck},
+    {Id::English, "english", 0, false, kGenerate},
+    {Id::Russian, "russian", 0, false, kGenerate},
+    {Id::Digits, "digits", 0, false, kGenerate},
+    {Id::Chars, "chars", 0, true, kGenerate},
+    {Id::Output, "output", 'o', true, kGenerate},
+    {Id::Help, "help", 'h', false, kEvery},
+    {Id::Version, "version", 0, false, kEvery},
+}};
+
+constexpr std::array<std::pair<std::string_view, Command>, 4> kCommands = {{
+    {"encrypt", Command::Encrypt},
+    {"decrypt", Command::Decrypt},
+    {"check", Command::Check},
+    {"generate", Command::Generate},
+}};
+
+std::string inQuotes(std::string_view s) { return "«" + std::string(s) + "»"; }
+
+using Parsed = std::variant<Options, ShowHelp, ShowVersion, WrongArguments>;
+
+class Parser {
+public:
+    // Nothing while the arguments may go on; the result once it is known.
+    std::optional<Parsed> option(const Spec& spec, std::string_view typed,
+                                 std::optional<std::string_view> value)
+    {
+        given_.push_back({&spec, std::string(typed)});
+        const auto once = [&](bool already) -> std::optional<Parsed> {
+            if (already) return WrongArguments{"параметр " + inQuotes(typed) + " указан дважды"};
+            if (value && value->empty())
+                return WrongArguments{"у параметра " + inQuotes(typed) + " пустое значение"};
+            return std::nullopt;
+        };
+        switch (spec.id) {
+        case Id::Help: return ShowHelp{};
+        case Id::Version: return ShowVersion{};
+        case Id::Table:
+            if (auto wrong = once(options_.table.has_value())) return wrong;
+            options_.table = std::filesystem::path(*value);
+            break;
+        case Id::Output:
+            if (auto wrong = once(options_.output.has_value())) return wrong;
+            options_.output = std::filesystem::path(*value);
+            break;
+        case Id::Chars:
+            if (options_.characters) return once(true);
+            options_.characters = std::string(*value);
+            break;
+        case Id::Encoding:
+        case Id::Utf8: {
+            if (options_.encoding)
+                return WrongArguments{"кодировка указана дважды (" + inQuotes(typed) + ")"};
+            const auto encoding = spec.id == Id::Utf8 ? Encoding::Utf8 : encodingNamed(*value);
+            if (!encoding)
+                return WrongArguments{"неизвестная кодировка " + inQuotes(*value) +
+                                      " (допустимы utf-8 и windows-1251)"};
+            options_.encoding = encoding;
+            break;
+        }
+        case Id::Verbose: options_.verbose = true; break;
+        case Id::English: options_.sets.english = true; break;
+        case Id::Russian: options_.sets.russian = true; break;
+        case Id::Digits: options_.sets.digits = true; break;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Parsed> operand(std::string_view word)
+    {
+        if (command_) return WrongArguments{"лишний аргумент " + inQuotes(word)};
+        for (const auto& [name, command] : kCommands)
+            if (word == name) command_ = command;
+        if (!command_) return WrongArguments{"неизвестная команда " + inQuotes(word)};
+        commandWord_ = word;
+        return std::nullopt;
+    }
+
+    Parsed finish()
+    {
+        if (!command_)
+            return WrongArguments{"не указана команда: encrypt, decrypt, check или generate"};
+        const unsigned bit = 1u << static_cast<unsigned>(*command_);
+        for (const auto& [spec, typed] : given_)
+            if ((spec->commands & bit) == 0)
+                return WrongArguments{"параметр " + inQuotes(typed) + " не относится к команде " +
+                                      commandWord_};
+        options_.command = *command_;
+        return options_;
+    }
+
+private:
+    Options options_;
+    std::optional<Command> command_;
+    std::string commandWord_;
+    std::vector<std::pair<const Spec*, std::string>> given_;
+};
+
+const Spec* longOption(std::string_view name)
+{
+    for (const Spec& spec : kOptions)
+        if (spec.longName == name) return &spec;
+    return nullptr;
+}
+
+const Spec* shortOption(char name)
+{
+    for (const Spec& spec : kOptions)
+        if (spec.shortName != 0 && spec.shortName == name) return &spec;
+    return nullptr;
+}
+
+WrongArguments needsValue(std::string_view typed)
+{
+    return {"параметр " + inQuotes(typed) + " требует значения"};
+}
+
+}  // namespace
+
+std::variant<Options, ShowHelp, ShowVersion, WrongArguments> parseArguments(int argc, char** argv)
+{
+    Parser parser;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        std::optional<Parsed> result;
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            result = parser.operand(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg.starts_with("--")) {
+            const std::size_t equals = arg.find('=');
+            const std::string_view typed = arg.substr(0, equals);
+            const Spec* spec = longOption(typed.substr(2));
+            if (spec == nullptr) return WrongArguments{"неизвестный параметр " + inQuotes(typed)};
+            std::optional<std::string_view> value;
+            if (equals != std::string_view::npos) value = arg.substr(equals + 1);
+            if (spec->takesValue && !value) {
+                if (i + 1 == argc) return needsValue(typed);
+                value = argv[++i];
+            } else if (!spec->takesValue && value) {
+                return WrongArguments{"параметр " + inQuotes(typed) + " не принимает значения"};
+            }
+            result = parser.option(*spec, typed, value);
+        } else {
+            // Short options, run together as in "-vt FILE" or "-tFILE".
+            for (std::size_t k = 1; k < arg.size() && !result; ++k) {
+                const std::string typed = std::string("-") + arg[k];
+                const Spec* spec = shortOption(arg[k]);
+                if (spec == nullptr) return WrongArguments{"неизвестный параметр " + inQuotes(typed)};
+                if (!spec->takesValue) {
+                    result = parser.option(*spec, typed, std::nullopt);
+                    continue;
+                }
+                std::string_view value = arg.substr(k + 1);
+                if (value.empty()) {
+                    if (i + 1 == argc) return needsValue(typed);
+                    value = argv[++i];
+                }
+                result = parser.option(*spec, typed, value);
+                break;
+            }
+        }
+        if (result) return *result;
+    }
+    return parser.finish();
+}
+
+std::string_view helpText() { return kHelp; }
+
+std::string versionText()
+{
+    return "taynovyaz-cli " TAYNOVYAZ_VERSION "\n"
+           "Авторы: " + std::string(info::AuthorName) + ". Условия лицензии: " +
+           std::string(info::LicencePageAddress) + "\n";
+}
+
+}  // namespace cli

@@ -1,0 +1,25 @@
+#pragma once
+// The four commands of taynovyaz-cli. Each gives its exit status; an error
+// that ends it with the error report is thrown, as in the windows.
+
+#include "cli/arguments.h"
+#include "cli/terminal.h"
+
+namespace cli {
+
+struct Terminal {
+    // Of standard input and output (and of --chars).
+    Encoding text;
+    Messages messages;
+};
+
+// Encrypt and Decrypt of the main window: standard input is the text of the
+// box, standard output its text after the command.
+int runEncrypt(const Options& options, const Terminal& terminal);
+int runDecrypt(const Options& options, const Terminal& terminal);
+// The editor's checks on a table file, as the editor loads and saves it.
+int runCheck(const Options& options, const Terminal& terminal);
+// The generator's Create followed by the editor's Save.
+int runGenerate(const Options& options, const Terminal& terminal);
+
+}  // namespace cli

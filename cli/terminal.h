@@ -1,0 +1,72 @@
+#pragma once
+// The terminal's side of taynovyaz-cli: which encoding the locale asks for,
+// and the user's text and the program's messages turned into and out of the
+// Windows-1251 bytes that the commands work on.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+enum ExitStatus { kDone = 0, kFailed = 1, kWrongArguments = 2 };
+
+enum class Encoding { Utf8, Windows1251 };
+
+// The encoding a name stands for: "UTF-8" or "Windows-1251" as a locale's
+// codeset or --encoding gives it (case, "-" and "_" aside; also "CP1251").
+std::optional<Encoding> encodingNamed(std::string_view name);
+
+struct LocaleEncodings {
+    // Of standard input and output: UTF-8 or CP1251 as the locale says,
+    // Windows-1251 (the program's file format) otherwise.
+    Encoding text;
+    // Of the messages: CP1251 in a CP1251 locale, UTF-8 otherwise.
+    Encoding messages;
+};
+
+// Takes the locale from the environment (setlocale(LC_ALL, "")) and reads
+// its codeset. A locale that is named but not installed still tells its
+// codeset by its name, as in "ru_RU.UTF-8".
+LocaleEncodings takeLocale();
+
+// The user's text in the encoding as Windows-1251 bytes. Throws text::Error
+// naming the byte offset of the first sequence that is not UTF-8 or of the
+// first character that Windows-1251 cannot hold; `where` follows the offset
+// in that message (empty for standard input).
+std::string toCp1251(std::string_view bytes, Encoding encoding, std::string_view where = {});
+
+// A text of the commands (Windows-1251, CR LF breaks) in the encoding of the
+// output: in UTF-8 each CR LF becomes LF, as text on Linux ends its lines;
+// in Windows-1251 the bytes stay as they are. Pieces may split a CR LF.
+class OutputText {
+public:
+    explicit OutputText(Encoding encoding) : encoding_(encoding) {}
+    std::string convert(std::string_view cp1251);
+    // A CR held back at the end of the last piece.
+    std::string finish();
+
+private:
+    Encoding encoding_;
+    bool heldCr_ = false;
+};
+
+// Messages of the program, written as lines to standard error or, for the
+// help and the version, to standard output, in the messages' encoding.
+class Messages {
+public:
+    explicit Messages(Encoding encoding) : encoding_(encoding) {}
+    // One line on standard error.
+    void error(std::string_view utf8Line) const;
+    // A box of the windows on standard error, as "caption: text".
+    void box(std::string_view caption, std::string_view text) const;
+    // A text of the program's own on standard output; false when it cannot be written.
+    bool say(std::string_view utf8) const;
+
+private:
+    std::string bytes(std::string_view utf8) const;
+
+    Encoding encoding_;
+};
+
+}  // namespace cli

@@ -1,0 +1,197 @@
+// Which encoding taynovyaz-cli reads and writes in each locale and with each
+// option, which input it refuses, and the encoding of its messages.
+
+#include "cli_support.h"
+
+namespace cli_test {
+namespace {
+
+// "аб" in Windows-1251, a is 5 (PAP) and b is 6 (QA).
+const std::string kTable = tableFile("\xE0\xE1", "5`6`");
+const std::string kCipher = "PAP,QA;PAP";
+
+enum class Expect { Utf8, Windows1251 };
+
+struct LocaleCase {
+    const char* name;
+    std::map<std::string, std::string> environment;
+    std::vector<std::string> options;
+    Expect encoding;
+};
+
+void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
+
+// A Windows-1251 locale made for the tests (Debian generates none), or
+// nothing when this machine cannot make one.
+std::map<std::string, std::string> cp1251Locale()
+{
+#ifdef TAYNOVYAZ_TEST_LOCPATH
+    return {{"LOCPATH", TAYNOVYAZ_TEST_LOCPATH}, {"LC_ALL", "ru_RU.CP1251"}};
+#else
+    return {};
+#endif
+}
+
+const auto kCp1251 = cp1251Locale();
+
+const LocaleCase kLocaleCases[] = {
+    {"CUtf8", {{"LC_ALL", "C.UTF-8"}}, {}, Expect::Utf8},
+    {"CUtf8WithWindows1251", {{"LC_ALL", "C.UTF-8"}}, {"-e", "windows-1251"}, Expect::Windows1251},
+    {"CUtf8WithCp1251InCapitals", {{"LC_ALL", "C.UTF-8"}}, {"--encoding=CP1251"},
+     Expect::Windows1251},
+    {"CUtf8LowerCaseName", {{"LC_ALL", "C.utf8"}}, {}, Expect::Utf8},
+    {"C", {{"LC_ALL", "C"}}, {}, Expect::Windows1251},
+    {"CWithUtf8", {{"LC_ALL", "C"}}, {"--utf8"}, Expect::Utf8},
+    {"CWithEncodingUtf8", {{"LC_ALL", "C"}}, {"--encoding", "utf-8"}, Expect::Utf8},
+    {"Posix", {{"LC_ALL", "POSIX"}}, {}, Expect::Windows1251},
+    {"NoLocaleAtAll", {{"LC_ALL", ""}}, {}, Expect::Windows1251},
+    {"LangAlone", {{"LC_ALL", ""}, {"LANG", "C.UTF-8"}}, {}, Expect::Utf8},
+    {"LcCtypeBeforeLang", {{"LC_ALL", ""}, {"LC_CTYPE", "C.UTF-8"}, {"LANG", "C"}}, {},
+     Expect::Utf8},
+    {"LcAllBeforeLcCtype", {{"LC_ALL", "C"}, {"LC_CTYPE", "C.UTF-8"}}, {}, Expect::Windows1251},
+    // Named but not installed: the name still tells the codeset.
+    {"MissingUtf8Locale", {{"LC_ALL", "xx_XX.UTF-8"}}, {}, Expect::Utf8},
+    {"MissingUtf8LocaleWithModifier", {{"LC_ALL", ""}, {"LANG", "xx_XX.utf8@euro"}}, {},
+     Expect::Utf8},
+    {"MissingCp1251Locale", {{"LC_ALL", "xx_XX.CP1251"}}, {}, Expect::Windows1251},
+    {"MissingKoi8Locale", {{"LC_ALL", "xx_XX.KOI8-R"}}, {}, Expect::Windows1251},
+    {"Cp1251", kCp1251, {}, Expect::Windows1251},
+    {"Cp1251WithUtf8", kCp1251, {"--utf8"}, Expect::Utf8},
+};
+
+class LocaleEncoding : public CliTest, public testing::WithParamInterface<LocaleCase> {};
+
+TEST_P(LocaleEncoding, ChoosesTheEncodingOfInputAndOutput)
+{
+    const LocaleCase& c = GetParam();
+    if (c.environment.empty()) GTEST_SKIP() << "no Windows-1251 locale could be made here";
+    const std::string path = table(kTable);
+    const bool utf8 = c.encoding == Expect::Utf8;
+
+    std::vector<std::string> args = {"decrypt", "-t", path};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    Result r = launch({.args = args, .input = kCipher, .environment = c.environment});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, utf8 ? "аб а\n" : "\xE0\xE1 \xE0\r\n");
+    EXPECT_EQ(r.err, "");
+
+    args[0] = "encrypt";
+    r = launch({.args = args, .input = utf8 ? "аб а" : "\xE0\xE1 \xE0", .environment = c.environment});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, kCipher + (utf8 ? "\n" : "\r\n"));
+    EXPECT_EQ(r.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, LocaleEncoding, testing::ValuesIn(kLocaleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct RefusedCase {
+    const char* name;
+    std::string input;
+    std::string message;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedInput : public CliTest, public testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedInput, EndsWithTheOffsetAndWritesNothing)
+{
+    const RefusedCase& c = GetParam();
+    const std::string path = table(kTable);
+    for (const std::string command : {"encrypt", "decrypt"}) {
+        SCOPED_TRACE(command);
+        const Result r = run({command, "-t", path}, c.input);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "Тайновязь: " + c.message + "\n");
+    }
+}
+
+const RefusedCase kRefusedCases[] = {
+    {"Windows1251Bytes", "\xE0\xE1 \xE0", "Недопустимая последовательность UTF-8 в позиции 0."},
+    {"InvalidByteAfterTwoLetters", "аб\xFF", "Недопустимая последовательность UTF-8 в позиции 4."},
+    {"LoneContinuationByte", "ab\x80", "Недопустимая последовательность UTF-8 в позиции 2."},
+    {"Overlong", "a\xC0\xAF", "Недопустимая последовательность UTF-8 в позиции 1."},
+    {"Surrogate", "\xED\xA0\x80", "Недопустимая последовательность UTF-8 в позиции 0."},
+    {"TruncatedAtTheEnd", "аб а\xD0", "Недопустимая последовательность UTF-8 в позиции 7."},
+    {"Emoji", "аб а аб\xF0\x9F\x98\x80",
+     "Символ U+1F600 в позиции 12 нельзя записать в кодировке Windows-1251."},
+    {"CjkCharacter", "а日б",
+     "Символ U+65E5 в позиции 2 нельзя записать в кодировке Windows-1251."},
+    {"LatinLetterWithAccent", "caf\xC3\xA9",
+     "Символ U+00E9 в позиции 3 нельзя записать в кодировке Windows-1251."},
+    {"OnTheSecondLine", "аб\r\n\xE2\x82\xBD",
+     "Символ U+20BD в позиции 6 нельзя записать в кодировке Windows-1251."},
+    {"ByteOrderMark", "\xEF\xBB\xBF" "аб",
+     "Символ U+FEFF в позиции 0 нельзя записать в кодировке Windows-1251."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cli, RefusedInput, testing::ValuesIn(kRefusedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class InputBytes : public CliTest {};
+
+TEST_F(InputBytes, AfterTheZeroByteNothingIsReadAndWindows1251TakesEveryByte)
+{
+    const std::string path = table(kTable);
+    // What follows the zero byte is not the text's, so it is not tested.
+    Result r = run({"encrypt", "-t", path}, "аб а\0\xFF"s);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, kCipher + "\n");
+
+    // In Windows-1251 every byte is a character; "я" is not in the table.
+    r = run({"encrypt", "-t", path, "-e", "windows-1251"}, "\xE0\xFF\xE1");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "PAP,QA\r\n");
+    EXPECT_EQ(r.err, "Ошибка определения символа: Символ не обнаружен в таблице!\n");
+}
+
+// The messages' encoding follows the locale alone, whatever -e says.
+TEST_F(InputBytes, MessagesAreInTheLocalesEncoding)
+{
+    const std::string path = table(kTable);
+    const std::string warningUtf8 = "Ошибка определения символа: Символ не обнаружен в таблице!\n";
+    const std::string warningCp1251 =
+        "\xCE\xF8\xE8\xE1\xEA\xE0 \xEE\xEF\xF0\xE5\xE4\xE5\xEB\xE5\xED\xE8\xFF "
+        "\xF1\xE8\xEC\xE2\xEE\xEB\xE0: \xD1\xE8\xEC\xE2\xEE\xEB \xED\xE5 "
+        "\xEE\xE1\xED\xE0\xF0\xF3\xE6\xE5\xED \xE2 \xF2\xE0\xE1\xEB\xE8\xF6\xE5!\n";
+    struct Row {
+        const char* name;
+        std::map<std::string, std::string> environment;
+        std::vector<std::string> options;
+        std::string warning;
+    };
+    const Row rows[] = {
+        {"C.UTF-8", {{"LC_ALL", "C.UTF-8"}}, {}, warningUtf8},
+        {"C.UTF-8 -e windows-1251", {{"LC_ALL", "C.UTF-8"}}, {"-e", "windows-1251"}, warningUtf8},
+        {"C", {{"LC_ALL", "C"}}, {}, warningUtf8},
+        {"ru_RU.CP1251", kCp1251, {}, warningCp1251},
+        {"ru_RU.CP1251 --utf8", kCp1251, {"--utf8"}, warningCp1251},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.environment.empty()) continue;  // no Windows-1251 locale here
+        std::vector<std::string> args = {"encrypt", "-t", path};
+        args.insert(args.end(), row.options.begin(), row.options.end());
+        const Result r = launch({.args = args, .input = "x", .environment = row.environment});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, row.warning);
+    }
+    if (kCp1251.empty()) GTEST_SKIP() << "no Windows-1251 locale could be made here";
+
+    // A usage error, and the help, in a Windows-1251 terminal.
+    Result r = launch({.args = {"scramble"}, .environment = kCp1251});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "taynovyaz-cli: \xED\xE5\xE8\xE7\xE2\xE5\xF1\xF2\xED\xE0\xFF "
+              "\xEA\xEE\xEC\xE0\xED\xE4\xE0 \xABscramble\xBB\n"
+              "\xCF\xEE\xEF\xF0\xEE\xE1\xF3\xE9\xF2\xE5 \xABtaynovyaz-cli --help\xBB.\n");
+    r = launch({.args = {"--help"}, .environment = kCp1251});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("\xC8\xF1\xEF\xEE\xEB\xFC\xE7\xEE\xE2\xE0\xED\xE8\xE5: taynovyaz-cli", 0),
+              0u);  // "Использование: taynovyaz-cli"
+}
+
+}  // namespace
+}  // namespace cli_test
