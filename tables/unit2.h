@@ -11,7 +11,7 @@
 
 class TForm2 : public ui::TForm {
 public:
-    explicit TForm2(std::filesystem::path tablePath);
+    TForm2(ui::TForm* owner, std::filesystem::path tablePath);
 
     ui::TGroupBox* GroupBox2;
     ui::TMemo* Memo1;

@@ -46,10 +46,10 @@ protected:
     {
         table_ = folder_ / "LORVE.dat";
         form1_ = std::make_unique<TForm1>(table_);
-        form2_ = std::make_unique<ui::TForm>(ui::TForm::Border::Tool, "Редактор таблиц", 549, 270);
-        form3_ = std::make_unique<ui::TForm>(ui::TForm::Border::Tool, "О программе", 279, 184);
-        form5_ = std::make_unique<ui::TForm>(ui::TForm::Border::Tool, "Генератор таблиц", 340, 148);
-        form4_ = std::make_unique<ui::TForm>(ui::TForm::Border::Tool, "Справка", 361, 299);
+        form2_ = std::make_unique<ui::TForm>(form1_.get(), ui::TForm::Border::Tool, "Редактор таблиц", 549, 270);
+        form3_ = std::make_unique<ui::TForm>(form1_.get(), ui::TForm::Border::Tool, "О программе", 279, 184);
+        form5_ = std::make_unique<ui::TForm>(form1_.get(), ui::TForm::Border::Tool, "Генератор таблиц", 340, 148);
+        form4_ = std::make_unique<ui::TForm>(form1_.get(), ui::TForm::Border::Tool, "Справка", 361, 299);
         form1_->attachWindows(form2_.get(), form3_.get(), form5_.get(), form4_.get());
         form1_->showAndActivate();
         QApplication::setActiveWindow(form1_.get());
@@ -284,7 +284,8 @@ TEST_F(MainWindowTest, AFailedOpenOrSaveIsReportedAndNothingIsLost)
     EXPECT_EQ(script_.boxes.shown[2].kind, ShownBox::Kind::ErrorBox);
     EXPECT_EQ(script_.boxes.shown[2].caption, "Ошибка сохранения");
     EXPECT_EQ(script_.boxes.shown[2].text,
-              "Текст содержит символы, которых нет в кодировке Windows-1251! Файл не сохранён.");
+              "Текст содержит символы, которых нет в кодировке Windows-1251! "
+              "Первый из них — «☃» (U+2603) в поле для ввода, позиция 5. Файл не сохранён.");
     // The refused save asked for no file name.
     EXPECT_EQ(script_.dialogs.requests.size(), 2u);
 }

@@ -8,6 +8,7 @@
 #include <QStyleFactory>
 
 #include <new>
+#include <string_view>
 
 namespace ui {
 namespace {
@@ -49,15 +50,31 @@ int TApplication::run() { return QApplication::exec(); }
 
 QString applicationTitle() { return titleSlot(); }
 
+namespace {
+
+// The error report of a failed command, shown from the catch block that
+// stands between the command and the event loop, so nothing may escape it:
+// once the main window has closed it shows nothing (it stops silently), and
+// a report that cannot be shown at all is dropped.
+void reportFailure(std::string_view message) noexcept
+{
+    try {
+        showErrorReport(message);
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
 void runCommand(const std::function<void()>& command)
 {
     try {
         command();
     } catch (const text::SilentStop&) {
     } catch (const std::bad_alloc&) {
-        showErrorReport("Out of memory");
+        reportFailure("Out of memory");
     } catch (const std::exception& error) {
-        showErrorReport(error.what());
+        reportFailure(error.what());
     }
 }
 
