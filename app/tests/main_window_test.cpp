@@ -55,15 +55,6 @@ protected:
         QApplication::setActiveWindow(form1_.get());
     }
 
-    void TearDown() override
-    {
-        form2_.reset();
-        form3_.reset();
-        form5_.reset();
-        form4_.reset();
-        form1_.reset();
-    }
-
     void press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
     {
         QTest::keyClick(target, key, modifiers);
