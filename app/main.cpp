@@ -18,15 +18,15 @@ int main(int argc, char** argv)
 
     // Beside the program, or the user's own copy where the program's folder is not theirs.
     const auto table = cipher::CurrentTableLocation();
-    // The main window owns the other four, which are its tool windows.
+    // The other four are the main window's tool windows.
     auto Form1 = std::make_unique<TForm1>(table);
-    auto* Form2 = new TForm2(table);
+    auto Form2 = std::make_unique<TForm2>(Form1.get(), table);
     // An error while the editor loads the table is reported; start-up goes on.
     ui::runCommand([&] { Form2->FormCreate(); });
-    auto* Form3 = new TForm3();
-    auto* Form5 = new TForm5(Form2);
-    auto* Form4 = new TForm4();
-    Form1->attachWindows(Form2, Form3, Form5, Form4);
+    auto Form3 = std::make_unique<TForm3>(Form1.get());
+    auto Form5 = std::make_unique<TForm5>(Form1.get(), Form2.get());
+    auto Form4 = std::make_unique<TForm4>(Form1.get());
+    Form1->attachWindows(Form2.get(), Form3.get(), Form5.get(), Form4.get());
 
     Form1->showAndActivate();
     return application.run();

@@ -41,7 +41,7 @@ void showWindow(ui::TForm* form)
 }  // namespace
 
 TForm1::TForm1(cipher::TableLocation table)
-    : ui::TForm(Border::Single, "Тайновязь 0,5л (beta)", 377, 223),
+    : ui::TForm(nullptr, Border::Single, "Тайновязь 0,5л (beta)", 377, 223),
       Memo1(new ui::TMemo(client(), QRect(16, 16, 345, 153))),
       MainMenu1(this),
       Button1(new ui::TButton(client(), QRect(48, 184, 97, 25), "Зашифровать")),
@@ -101,8 +101,9 @@ void TForm1::N3Click()
     const std::string memoText = Memo1->memoText(&lossy);
     if (lossy) {
         ui::showErrorBox(this, "Ошибка сохранения",
-                         "Текст содержит символы, которых нет в кодировке Windows-1251! "
-                         "Файл не сохранён.",
+                         "Текст содержит символы, которых нет в кодировке Windows-1251! " +
+                             ui::unmappableCharacterNote(*Memo1->firstUnmappable(), "в поле для ввода") +
+                             " Файл не сохранён.",
                          ui::BoxIcon::Error);
         return;
     }

@@ -25,8 +25,8 @@ QByteArray readResource(const QString& name)
 
 }  // namespace
 
-TForm3::TForm3()
-    : ui::TForm(Border::Tool, "О программе", 279, 184),
+TForm3::TForm3(ui::TForm* owner)
+    : ui::TForm(owner, Border::Tool, "О программе", 279, 184),
       Image1(new ui::TImage(client(), QRect(16, 16, 97, 97))),
       Label1(new ui::TLabel(client(), QPoint(160, 72), "Бета-версия")),
       Label2(new ui::TLabel(client(), QPoint(128, 32), "Тайновязь")),

@@ -8,7 +8,7 @@
 
 class TForm3 : public ui::TForm {
 public:
-    TForm3();
+    explicit TForm3(ui::TForm* owner);
 
     ui::TImage* Image1;
     ui::TLabel* Label1;

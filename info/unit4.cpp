@@ -65,8 +65,8 @@ const std::array<Topic, 3>& topics()
 
 }  // namespace
 
-TForm4::TForm4()
-    : ui::TForm(Border::Tool, "Справка", 361, 299),
+TForm4::TForm4(ui::TForm* owner)
+    : ui::TForm(owner, Border::Tool, "Справка", 361, 299),
       Memo1(new ui::TMemo(client(), QRect(8, 64, 345, 225), {.verticalScrollBar = true, .readOnly = true})),
       ListBox1(new ui::TListBox(client(), QRect(8, 8, 345, 49)))
 {

@@ -7,7 +7,7 @@
 
 class TForm4 : public ui::TForm {
 public:
-    TForm4();
+    explicit TForm4(ui::TForm* owner);
 
     ui::TMemo* Memo1;
     ui::TListBox* ListBox1;

@@ -1,16 +1,16 @@
 #include "tables/unit2.h"
 
 #include "cipher/cipher_table.h"
-#include "platform/text/cp1251.h"
 #include "platform/text/errors.h"
 #include "platform/text/line_list.h"
 #include "platform/text/strings.h"
 #include "platform/ui/boxes.h"
 
 #include <string>
+#include <utility>
 
-TForm2::TForm2(cipher::TableLocation table)
-    : ui::TForm(Border::Tool, "Редактор таблиц", 549, 270),
+TForm2::TForm2(ui::TForm* owner, cipher::TableLocation table)
+    : ui::TForm(owner, Border::Tool, "Редактор таблиц", 549, 270),
       GroupBox2(new ui::TGroupBox(client(), QRect(8, 8, 297, 121), "Шифруемые символы")),
       Memo1(new ui::TMemo(GroupBox2, QRect(8, 24, 145, 81), {.wantReturns = false})),
       GroupBox1(new ui::TGroupBox(GroupBox2, QRect(160, 16, 129, 89), "Добавить")),
@@ -69,16 +69,20 @@ void TForm2::FormCreate()
 
 void TForm2::Button1Click()
 {
-    const std::string memo1 = Memo1->memoText();
-    const std::string memo2 = Memo2->memoText();
-    const std::string memo3 = Memo3->memoText();
     // A character the code page cannot hold would reach the file as a zero
     // byte, which ends the file's content on reading. Refused before the
     // memos are touched, so the user still sees it.
-    for (const std::string* memo : {&memo1, &memo2, &memo3})
-        if (memo->find(text::kUnmappable) != std::string::npos)
+    const std::pair<ui::TMemo*, ui::TGroupBox*> memos[] = {
+        {Memo1, GroupBox2}, {Memo2, GroupBox4}, {Memo3, GroupBox3}};
+    for (const auto& [memo, group] : memos)
+        if (const auto found = memo->firstUnmappable())
             refuse("Недопустимый символ",
-                   "Символы, которых нет в кодировке Windows-1251, в таблице недопустимы!");
+                   "Символы, которых нет в кодировке Windows-1251, в таблице недопустимы! " +
+                       ui::unmappableCharacterNote(*found, "в поле «" + group->title() + "»"));
+
+    const std::string memo1 = Memo1->memoText();
+    const std::string memo2 = Memo2->memoText();
+    const std::string memo3 = Memo3->memoText();
 
     const std::string_view trimmed1 = text::trim(memo1);
     const std::string_view trimmed2 = text::trim(memo2);

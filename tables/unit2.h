@@ -10,7 +10,7 @@
 
 class TForm2 : public ui::TForm {
 public:
-    explicit TForm2(cipher::TableLocation table);
+    TForm2(ui::TForm* owner, cipher::TableLocation table);
 
     ui::TGroupBox* GroupBox2;
     ui::TMemo* Memo1;

@@ -6,8 +6,8 @@
 
 #include <string>
 
-TForm5::TForm5(TForm2* editor)
-    : ui::TForm(Border::Tool, "Генератор таблиц", 340, 148),
+TForm5::TForm5(ui::TForm* owner, TForm2* editor)
+    : ui::TForm(owner, Border::Tool, "Генератор таблиц", 340, 148),
       GroupBox1(new ui::TGroupBox(client(), QRect(8, 8, 161, 129), "Шифруемые символы")),
       Memo1(new ui::TMemo(GroupBox1, QRect(8, 24, 145, 97))),
       GroupBox2(new ui::TGroupBox(client(), QRect(176, 8, 153, 97), "Добавить")),
@@ -36,7 +36,7 @@ TForm5::TForm5(TForm2* editor)
 void TForm5::Button1Click()
 {
     const std::string memoText = Memo1->memoText();
-    editor_->Memo1->setMemoText(memoText);
+    editor_->Memo1->copyTextFrom(*Memo1);
     editor_->CheckBox1->setChecked(CheckBox1->isChecked());
     editor_->CheckBox2->setChecked(CheckBox2->isChecked());
     editor_->CheckBox3->setChecked(CheckBox3->isChecked());

@@ -11,7 +11,7 @@ class TForm2;
 
 class TForm5 : public ui::TForm {
 public:
-    explicit TForm5(TForm2* editor);
+    TForm5(ui::TForm* owner, TForm2* editor);
 
     ui::TGroupBox* GroupBox1;
     ui::TMemo* Memo1;

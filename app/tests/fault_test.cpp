@@ -447,7 +447,7 @@ protected:
         }
 
         form_ = std::make_unique<TForm1>(cipher::TableLocation(table_));
-        editor_ = std::make_unique<TForm2>(cipher::TableLocation(table_));
+        editor_ = std::make_unique<TForm2>(form_.get(), cipher::TableLocation(table_));
         form_->Memo1->setMemoText(newBytes());
         editor_->Memo1->setMemoText("ab");
         editor_->Memo2->setMemoText("1`2`");
@@ -563,7 +563,7 @@ Seen startEncryptAndOpen(const fs::path& table, const fs::path& text)
 {
     ui::testing::ScriptedInteraction script;
     TForm1 main{cipher::TableLocation(table)};
-    TForm2 editor{cipher::TableLocation(table)};
+    TForm2 editor{&main, cipher::TableLocation(table)};
     ui::runCommand([&] { editor.FormCreate(); });
     main.Memo1->setMemoText("ab");
     main.N4->trigger();

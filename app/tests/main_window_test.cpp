@@ -46,22 +46,13 @@ protected:
     {
         table_ = folder_ / "LORVE.dat";
         form1_ = std::make_unique<TForm1>(cipher::TableLocation(table_));
-        form2_ = std::make_unique<ui::TForm>(ui::TForm::Border::Tool, "Редактор таблиц", 549, 270);
-        form3_ = std::make_unique<ui::TForm>(ui::TForm::Border::Tool, "О программе", 279, 184);
-        form5_ = std::make_unique<ui::TForm>(ui::TForm::Border::Tool, "Генератор таблиц", 340, 148);
-        form4_ = std::make_unique<ui::TForm>(ui::TForm::Border::Tool, "Справка", 361, 299);
+        form2_ = std::make_unique<ui::TForm>(form1_.get(), ui::TForm::Border::Tool, "Редактор таблиц", 549, 270);
+        form3_ = std::make_unique<ui::TForm>(form1_.get(), ui::TForm::Border::Tool, "О программе", 279, 184);
+        form5_ = std::make_unique<ui::TForm>(form1_.get(), ui::TForm::Border::Tool, "Генератор таблиц", 340, 148);
+        form4_ = std::make_unique<ui::TForm>(form1_.get(), ui::TForm::Border::Tool, "Справка", 361, 299);
         form1_->attachWindows(form2_.get(), form3_.get(), form5_.get(), form4_.get());
         form1_->showAndActivate();
         QApplication::setActiveWindow(form1_.get());
-    }
-
-    void TearDown() override
-    {
-        form2_.reset();
-        form3_.reset();
-        form5_.reset();
-        form4_.reset();
-        form1_.reset();
     }
 
     void press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
@@ -284,7 +275,8 @@ TEST_F(MainWindowTest, AFailedOpenOrSaveIsReportedAndNothingIsLost)
     EXPECT_EQ(script_.boxes.shown[2].kind, ShownBox::Kind::ErrorBox);
     EXPECT_EQ(script_.boxes.shown[2].caption, "Ошибка сохранения");
     EXPECT_EQ(script_.boxes.shown[2].text,
-              "Текст содержит символы, которых нет в кодировке Windows-1251! Файл не сохранён.");
+              "Текст содержит символы, которых нет в кодировке Windows-1251! "
+              "Первый из них — «☃» (U+2603) в поле для ввода, позиция 5. Файл не сохранён.");
     // The refused save asked for no file name.
     EXPECT_EQ(script_.dialogs.requests.size(), 2u);
 }

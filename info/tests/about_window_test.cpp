@@ -33,7 +33,8 @@ protected:
     }
 
     ui::testing::ScriptedInteraction script_;
-    TForm3 form_;
+    ui::TForm main_{nullptr, ui::TForm::Border::Single, "Тайновязь 0,5л (beta)", 377, 223};
+    TForm3 form_{&main_};
 };
 
 TEST_F(AboutWindowTest, LabelsHoldTheirTextsInTheirPlaces)

@@ -96,7 +96,8 @@ protected:
     void click(QPoint place) { QTest::mouseClick(form_.ListBox1->viewport(), Qt::LeftButton, {}, place); }
     void scrollToEnd() { form_.Memo1->verticalScrollBar()->setValue(form_.Memo1->verticalScrollBar()->maximum()); }
 
-    TForm4 form_;
+    ui::TForm main_{nullptr, ui::TForm::Border::Single, "Тайновязь 0,5л (beta)", 377, 223};
+    TForm4 form_{&main_};
 };
 
 TEST_F(HelpWindowTest, LaysOutTheTopicListAndTheReadOnlyMemo)

@@ -85,13 +85,29 @@ int TApplication::run() { return QApplication::exec(); }
 
 QString applicationTitle() { return titleSlot(); }
 
+namespace {
+
+// The error report of a failed command, shown from the catch block that
+// stands between the command and the event loop, so nothing may escape it:
+// once the main window has closed it shows nothing (it stops silently), and
+// a report that cannot be shown at all is dropped.
+void reportFailure(std::string_view message) noexcept
+{
+    try {
+        showErrorReport(message);
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
 void runCommand(const std::function<void()>& command)
 {
     try {
         command();
     } catch (const text::SilentStop&) {
     } catch (const std::exception& error) {
-        showErrorReport(text::messageOf(error));
+        reportFailure(text::messageOf(error));
     }
 }
 

@@ -3,13 +3,18 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QIconEngine>
 #include <QMenuBar>
 #include <QScreen>
+#include <QWindow>
 
 namespace ui {
 namespace {
 
-TForm* firstForm = nullptr;
+// Main windows closed and not yet destroyed: while there is one, the program
+// is ending.
+int closedMainWindows = 0;
 
 Qt::WindowFlags flagsFor(TForm::Border border)
 {
@@ -19,21 +24,31 @@ Qt::WindowFlags flagsFor(TForm::Border border)
     return Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 }
 
+// An icon with no picture. A window without an icon of its own would show
+// the application's; with this one the window system is given none at all.
+class NoIconEngine : public QIconEngine {
+public:
+    void paint(QPainter*, const QRect&, QIcon::Mode, QIcon::State) override {}
+    QPixmap pixmap(const QSize&, QIcon::Mode, QIcon::State) override { return {}; }
+    QPixmap scaledPixmap(const QSize&, QIcon::Mode, QIcon::State, qreal) override { return {}; }
+    QIconEngine* clone() const override { return new NoIconEngine; }
+    bool isNull() override { return false; }
+};
+
 }  // namespace
 
-TForm::TForm(Border border, const QString& caption, int clientWidth, int clientHeight)
-    : QWidget(border == Border::Tool ? firstForm : nullptr, flagsFor(border)),
-      client_(new QWidget(this))
+TForm::TForm(TForm* owner, Border border, const QString& caption, int clientWidth, int clientHeight)
+    : QWidget(nullptr, flagsFor(border)), owner_(owner), border_(border), client_(new QWidget(this))
 {
-    if (!firstForm) firstForm = this;
     setWindowTitle(caption);
+    if (border == Border::Tool) setWindowIcon(QIcon(new NoIconEngine));
     client_->setFixedSize(clientWidth, clientHeight);
     fitToClient();
 }
 
 TForm::~TForm()
 {
-    if (firstForm == this) firstForm = nullptr;
+    if (closed_) --closedMainWindows;
 }
 
 void TForm::setMenuBar(QMenuBar* menuBar)
@@ -60,18 +75,24 @@ void TForm::showAndActivate()
             move(frame.topLeft());
         }
     }
+    if (owner_) {
+        // Transient for the owner: the window manager keeps it above the
+        // owner and minimises it with the owner.
+        owner_->winId();
+        winId();
+        windowHandle()->setTransientParent(owner_->windowHandle());
+    }
     show();
     raise();
     activateWindow();
 }
 
-TForm* TForm::mainForm() { return firstForm; }
-
-bool TForm::programEnding() { return firstForm && firstForm->closed_; }
+bool TForm::programEnding() { return closedMainWindows > 0; }
 
 void TForm::closeEvent(QCloseEvent* event)
 {
-    if (this == firstForm) {
+    if (border_ == Border::Single) {
+        if (!closed_) ++closedMainWindows;
         closed_ = true;
         event->accept();
         // Every event loop ends, those of open boxes included.

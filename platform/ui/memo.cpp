@@ -21,6 +21,11 @@ struct TextShape {
     std::size_t breaks = 0;
 };
 
+bool isBreak(char16_t unit)
+{
+    return unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator || unit == u'\n';
+}
+
 // Bytes to the memo's own text in one pass: breaks (CR LF, lone CR, lone
 // LF) become '\n'.
 QString toQtText(std::string_view bytes, TextShape& shape)
@@ -50,6 +55,20 @@ QString toQtText(std::string_view bytes, TextShape& shape)
 
 }  // namespace
 
+QString unmappableCharacterNote(const UnmappableCharacter& found, const QString& where)
+{
+    const QString code =
+        QStringLiteral("U+%1").arg(static_cast<uint>(found.codePoint), 4, 16, QLatin1Char('0')).toUpper();
+    // A character that draws nothing is named by its code alone.
+    const QString shown = QChar::isPrint(found.codePoint)
+                              ? QStringLiteral("«%1» (%2)").arg(found.character, code)
+                              : code;
+    const QString place = found.multiLine
+                              ? QStringLiteral("строка %1, позиция %2").arg(found.line).arg(found.position)
+                              : QStringLiteral("позиция %1").arg(found.position);
+    return QStringLiteral("Первый из них — %1 %2, %3.").arg(shown, where, place);
+}
+
 TMemo::TMemo(QWidget* parent, const QRect& geometry, const MemoOptions& options)
     : QPlainTextEdit(parent), wantReturns_(options.wantReturns)
 {
@@ -74,7 +93,7 @@ std::string TMemo::memoText(bool* lossy) const
     const qsizetype size = raw.size();
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t unit = raw[i].unicode();
-        if (unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator || unit == u'\n') {
+        if (isBreak(unit)) {
             out += "\r\n";
         } else if (unit < 0x80) {
             out += static_cast<char>(unit);
@@ -91,6 +110,33 @@ std::string TMemo::memoText(bool* lossy) const
     return out;
 }
 
+std::optional<UnmappableCharacter> TMemo::firstUnmappable() const
+{
+    const QString raw = document()->toRawText();
+    const bool multiLine = std::any_of(raw.begin(), raw.end(), [](QChar c) { return isBreak(c.unicode()); });
+    int line = 1;
+    int position = 0;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const char16_t unit = raw[i].unicode();
+        if (isBreak(unit)) {
+            ++line;
+            position = 0;
+            continue;
+        }
+        ++position;
+        char32_t codePoint = unit;
+        qsizetype length = 1;
+        if (QChar::isHighSurrogate(unit) && i + 1 < raw.size() && raw[i + 1].isLowSurrogate()) {
+            codePoint = QChar::surrogateToUcs4(unit, raw[i + 1].unicode());
+            length = 2;
+        }
+        if (codePoint == 0 || !text::unicodeToCp1251(codePoint))
+            return UnmappableCharacter{raw.mid(i, length), codePoint, line, position, multiLine};
+        i += length - 1;
+    }
+    return std::nullopt;
+}
+
 void TMemo::setMemoText(std::string_view bytes)
 {
     // Breaks only grow into CR LF, so a text this long never fits.
@@ -101,6 +147,30 @@ void TMemo::setMemoText(std::string_view bytes)
     if (static_cast<std::size_t>(qtText.size()) + shape.breaks > kMemoCapacity)
         throw text::memoCapacityExceeded();
     chooseWrapMode(shape.longestLine);
+    setPlainText(qtText);
+}
+
+void TMemo::copyTextFrom(const TMemo& source)
+{
+    // The raw text, not toPlainText(), which turns no-break spaces into spaces.
+    const QString qtText = source.document()->toRawText();
+    std::size_t memoTextSize = 0;
+    int longestLine = 0;
+    int line = 0;
+    for (qsizetype i = 0; i < qtText.size(); ++i) {
+        if (isBreak(qtText[i].unicode())) {
+            memoTextSize += 2;  // CR LF
+            longestLine = std::max(longestLine, line);
+            line = 0;
+            continue;
+        }
+        // The second half of a pair is no character of its own.
+        if (qtText[i].isLowSurrogate() && i > 0 && qtText[i - 1].isHighSurrogate()) continue;
+        ++memoTextSize;
+        ++line;
+    }
+    if (memoTextSize > kMemoCapacity) throw text::memoCapacityExceeded();
+    chooseWrapMode(std::max(longestLine, line));
     setPlainText(qtText);
 }
 

@@ -3,9 +3,11 @@
 // bytes, lines separated by CR LF, no break added at the end.
 
 #include <QPlainTextEdit>
+#include <QString>
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,20 @@ inline constexpr std::size_t kMemoCapacity = 32u << 20;
 // from this length on a memo wraps anywhere, which shows such a line the
 // same way.
 inline constexpr int kLongLine = 10000;
+
+// A character of a memo that Windows-1251 cannot hold (or U+0000, which a
+// memo text cannot carry either), and where it is.
+struct UnmappableCharacter {
+    QString character;  // as typed: one code point
+    char32_t codePoint;
+    int line;           // from 1, counting the memo's lines
+    int position;       // from 1, counting the characters of its line
+    bool multiLine;     // the memo holds more than one line
+};
+
+// Names the character and its place, as every box that refuses such a
+// character says it; where is the memo, such as "в поле «Шифруемые символы»".
+QString unmappableCharacterNote(const UnmappableCharacter& found, const QString& where);
 
 struct MemoOptions {
     bool verticalScrollBar = false;
@@ -34,8 +50,13 @@ public:
     // The whole text; a character Windows-1251 cannot hold becomes
     // text::kUnmappable, and lossy (if given) tells whether there was one.
     std::string memoText(bool* lossy = nullptr) const;
+    // The first character that memoText() cannot carry, if there is one.
+    std::optional<UnmappableCharacter> firstUnmappable() const;
     // Sets the text, each lone CR or LF becoming CR LF.
     void setMemoText(std::string_view bytes);
+    // Sets the text to the other memo's as it is, characters outside
+    // Windows-1251 included; refused like setMemoText when it is too long.
+    void copyTextFrom(const TMemo& source);
     // Adds a line by the memo rule.
     void addLine(std::string_view line);
     // Sets the text to the file's bytes before any zero byte.

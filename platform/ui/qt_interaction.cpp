@@ -4,7 +4,10 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QMessageBox>
+#include <QPointer>
+#include <QSettings>
 #include <QUrl>
 #include <QWindow>
 
@@ -14,6 +17,48 @@ namespace {
 QMessageBox::Icon toQt(BoxIcon icon)
 {
     return icon == BoxIcon::Error ? QMessageBox::Critical : QMessageBox::Warning;
+}
+
+// Holds a window while boxes that it owns are open: disabled with the
+// first, enabled again when the last one closes.
+class OwnerHold {
+public:
+    explicit OwnerHold(QWidget* window) : key_(window), window_(window)
+    {
+        if (window && openBoxes()[window]++ == 0) window->setEnabled(false);
+    }
+
+    ~OwnerHold()
+    {
+        if (!key_ || --openBoxes()[key_] > 0) return;
+        openBoxes().remove(key_);
+        if (!window_) return;
+        window_->setEnabled(true);
+        if (window_->isVisible()) window_->activateWindow();
+    }
+
+    OwnerHold(const OwnerHold&) = delete;
+    OwnerHold& operator=(const OwnerHold&) = delete;
+
+private:
+    static QHash<QWidget*, int>& openBoxes()
+    {
+        static QHash<QWidget*, int> counts;
+        return counts;
+    }
+
+    QWidget* key_;
+    QPointer<QWidget> window_;
+};
+
+// The program keeps no settings: Qt's file dialog would save its folders
+// and history in the user's QtProject.conf. Its settings go to a folder
+// below /dev/null, which cannot be created, not even by root, so nothing
+// reaches the disk; the dialogs still remember the last file during the run.
+void keepDialogStateOffDisk()
+{
+    for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null/taynovyaz"));
 }
 
 }  // namespace
@@ -31,18 +76,13 @@ void QtMessageBoxes::errorBox(QWidget* owner, const QString& caption, const QStr
         box.winId();
         box.windowHandle()->setTransientParent(ownerWindow->windowHandle());
     }
-    if (ownerWindow) ownerWindow->setEnabled(false);
+    const OwnerHold hold(ownerWindow);
 
     QEventLoop loop;
     QObject::connect(&box, &QMessageBox::finished, &loop, &QEventLoop::quit);
     box.show();
     box.activateWindow();
     loop.exec();
-
-    if (ownerWindow) {
-        ownerWindow->setEnabled(true);
-        if (ownerWindow->isVisible()) ownerWindow->activateWindow();
-    }
 }
 
 void QtMessageBoxes::errorReport(const QString& caption, const QString& text)
@@ -54,6 +94,7 @@ void QtMessageBoxes::errorReport(const QString& caption, const QString& text)
 
 std::optional<QString> QtFileDialogs::choose(const FileDialogRequest& request)
 {
+    keepDialogStateOffDisk();
     const bool open = request.kind == FileDialogRequest::Kind::Open;
     QFileDialog dialog(request.owner ? request.owner->window() : nullptr);
     dialog.setWindowModality(Qt::ApplicationModal);

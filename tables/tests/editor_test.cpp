@@ -339,7 +339,7 @@ TEST_F(TableEditor, SavedFileHoldsFiveLinesEachEndingWithCrLfAndLoadsBack)
     EXPECT_EQ(table.PackingSymbols, kSymbols);
 
     // The next start shows the same table.
-    TForm2 next{cipher::TableLocation(table_)};
+    TForm2 next(&main_, cipher::TableLocation(table_));
     ui::runCommand([&] { next.FormCreate(); });
     EXPECT_TRUE(boxes().empty());
     EXPECT_FALSE(next.CheckBox1->isChecked());
@@ -365,20 +365,48 @@ TEST_F(TableEditor, LineBreaksInsideTheMemosNeverReachTheFile)
     EXPECT_EQ(editor_.Memo3->memoText(), kSymbols.substr(0, 15) + "\r\n" + kSymbols.substr(15));
 }
 
-TEST_F(TableEditor, ACharacterOutsideTheCodePageIsRefusedBeforeAnythingChanges)
+struct OutsideCase {
+    const char* name;
+    const char* memo1;  // UTF-8, as typed
+    const char* memo2;
+    const char* memo3;
+    const char* note;   // the sentence that names the character
+};
+
+class TableEditorOutside : public TablesTest, public ::testing::WithParamInterface<OutsideCase> {};
+
+TEST_P(TableEditorOutside, ACharacterOutsideTheCodePageIsNamedAndRefusedBeforeAnythingChanges)
 {
     writeBytes(table_, kOldTable);
-    editor_.Memo1->setPlainText(QString::fromUtf8(" \xC3\xA9 "));  // é
-    editor_.Memo2->setMemoText(" 1` ");
-    editor_.Memo3->setMemoText(kSymbols);
+    const OutsideCase& c = GetParam();
+    editor_.Memo1->setPlainText(QString::fromUtf8(c.memo1));
+    editor_.Memo2->setPlainText(QString::fromUtf8(c.memo2));
+    editor_.Memo3->setPlainText(QString::fromUtf8(c.memo3));
     editor_.Button1->click();
 
-    expectEditorBox(boxes(), editor_, "Недопустимый символ",
-                    "Символы, которых нет в кодировке Windows-1251, в таблице недопустимы!");
-    EXPECT_EQ(editor_.Memo1->toPlainText(), QString::fromUtf8(" \xC3\xA9 "));
-    EXPECT_EQ(editor_.Memo2->memoText(), " 1` ");
+    const std::string text =
+        std::string("Символы, которых нет в кодировке Windows-1251, в таблице недопустимы! ") + c.note;
+    expectEditorBox(boxes(), editor_, "Недопустимый символ", text.c_str());
+    // Nothing was trimmed or written.
+    EXPECT_EQ(editor_.Memo1->toPlainText(), QString::fromUtf8(c.memo1));
+    EXPECT_EQ(editor_.Memo2->toPlainText(), QString::fromUtf8(c.memo2));
+    EXPECT_EQ(editor_.Memo3->toPlainText(), QString::fromUtf8(c.memo3));
     EXPECT_EQ(readBytes(table_), kOldTable);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    TableEditor, TableEditorOutside,
+    ::testing::Values(
+        OutsideCase{"Characters", " \xC3\xA9 ", " 1` ", "BCDEFGHIJKLMNOPQRSTUVWYZbcdefg",
+                    "Первый из них — «é» (U+00E9) в поле «Шифруемые символы», позиция 2."},
+        OutsideCase{"NumbersSecondLine", "ab", "1`\n2`\xF0\x9F\x98\x80", "BCDEFGHIJKLMNOPQRSTUVWYZbcdefg",
+                    "Первый из них — «😀» (U+1F600) в поле «Числа для шифровки», строка 2, позиция 3."},
+        OutsideCase{"PackingSymbols", "ab", "1`2`", "BCDE\xE2\x80\x8B",
+                    "Первый из них — U+200B в поле «Символы для упаковки», позиция 5."},
+        // The memos are looked at in the order of the Save's trimming.
+        OutsideCase{"FirstMemoFirst", "a\xE2\x98\x83", "1`\xC3\xA9", "\xC3\xA8",
+                    "Первый из них — «☃» (U+2603) в поле «Шифруемые символы», позиция 2."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TableEditor, AWriteThatCannotCreateTheFileIsReportedAndLeavesWhatWasThere)
 {
@@ -401,7 +429,7 @@ TEST_F(TableEditor, AWriteThatCannotCreateTheFileIsReportedAndLeavesWhatWasThere
 
     // The folder of the table is missing.
     const auto missing = folder_.path() / "missing" / "LORVE.dat";
-    TForm2 elsewhere{cipher::TableLocation(missing)};
+    TForm2 elsewhere(&main_, cipher::TableLocation(missing));
     fillValidTable(elsewhere);
     elsewhere.Button1->click();
     ASSERT_EQ(boxes().size(), 2u);
@@ -474,9 +502,9 @@ TEST(PerUserTable, EditorStartsFromTheShippedTableAndSavesTheUsersOwn)
     const auto own = folder / "home" / ".local/share/taynovyaz/LORVE.dat";
     std::filesystem::create_directory(folder / "program");
     writeBytes(shipped, kOldTable);
-    ui::TForm main{ui::TForm::Border::Single, "Тайновязь 0,5л (beta)", 377, 223};
-    TForm2 editor{cipher::TableLocation(shipped, own)};
-    TForm5 generator{&editor};
+    ui::TForm main{nullptr, ui::TForm::Border::Single, "Тайновязь 0,5л (beta)", 377, 223};
+    TForm2 editor{&main, cipher::TableLocation(shipped, own)};
+    TForm5 generator{&main, &editor};
 
     ui::runCommand([&] { editor.FormCreate(); });
     EXPECT_EQ(editor.Memo1->memoText(), "old\r\n");

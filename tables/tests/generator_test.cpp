@@ -5,6 +5,7 @@
 #include "platform/text/strings.h"
 
 #include <QTest>
+#include <QTextDocument>
 
 #include <array>
 #include <set>
@@ -235,16 +236,20 @@ TEST_F(TableGenerator, MoreCharactersThanNumbersDrawsAllOfThemAndIsRefused)
     EXPECT_FALSE(std::filesystem::exists(table_));
 }
 
-TEST_F(TableGenerator, ACharacterOutsideTheCodePageIsRefusedByTheEditor)
+TEST_F(TableGenerator, ACharacterOutsideTheCodePageReachesTheEditorAsTypedAndIsNamed)
 {
     writeBytes(table_, kOldTable);
-    generator_.Memo1->setPlainText(QString::fromUtf8("a\xC3\xA9"));  // aé
+    const QString typed = QString::fromUtf8("ab\xF0\x9F\x98\x80" "cd");  // ab😀cd
+    generator_.Memo1->setPlainText(typed);
     generator_.Button1->click();
 
     expectEditorBox(boxes(), editor_, "Недопустимый символ",
-                    "Символы, которых нет в кодировке Windows-1251, в таблице недопустимы!");
+                    "Символы, которых нет в кодировке Windows-1251, в таблице недопустимы! "
+                    "Первый из них — «😀» (U+1F600) в поле «Шифруемые символы», позиция 3.");
     EXPECT_EQ(readBytes(table_), kOldTable);
-    EXPECT_EQ(generator_.Memo1->toPlainText(), QString::fromUtf8("a\xC3\xA9"));
+    // The editor shows the character itself, so that the user can mend it there.
+    EXPECT_EQ(editor_.Memo1->document()->toRawText(), typed);
+    EXPECT_EQ(generator_.Memo1->document()->toRawText(), typed);
 }
 
 TEST_F(TableGenerator, CancelAndTheCloseButtonOnlyHideTheWindow)

@@ -92,10 +92,10 @@ protected:
     ui::testing::ScriptedInteraction script_;
     test_support::TempFolder folder_;
     std::filesystem::path table_ = folder_.path() / "LORVE.dat";
-    // Created first, so that the two are its tool windows as in the program.
-    ui::TForm main_{ui::TForm::Border::Single, "Тайновязь 0,5л (beta)", 377, 223};
-    TForm2 editor_{cipher::TableLocation(table_)};
-    TForm5 generator_{&editor_};
+    // The two are its tool windows, as in the program.
+    ui::TForm main_{nullptr, ui::TForm::Border::Single, "Тайновязь 0,5л (beta)", 377, 223};
+    TForm2 editor_{&main_, cipher::TableLocation(table_)};
+    TForm5 generator_{&main_, &editor_};
 };
 
 // Expects exactly one box: an error box of the editor with this text.

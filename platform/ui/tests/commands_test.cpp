@@ -1,16 +1,32 @@
 #include "platform/ui/application.h"
 #include "platform/ui/boxes.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/form.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/testing/scripted.h"
+#include "platform/ui/testing/when_shown.h"
 
 #include "platform/text/errors.h"
+#include "platform/text/testing/temp_folder.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -44,8 +60,8 @@ TEST(RunCommand, ErrorsBecomeTheErrorReportAndASilentStopShowsNothing)
 TEST(MenuShortcuts, WorkFromAnyWindowButNotWhileABoxIsOpen)
 {
     ui::testing::ScriptedInteraction script;
-    ui::TForm main(ui::TForm::Border::Single, "main", 200, 100);
-    ui::TForm tool(ui::TForm::Border::Tool, "tool", 100, 50);
+    ui::TForm main(nullptr, ui::TForm::Border::Single, "main", 200, 100);
+    ui::TForm tool(&main, ui::TForm::Border::Tool, "tool", 100, 50);
     ui::TMainMenu menu(&main);
     int runs = 0;
     menu.addMenu("Файл").addItem("Run", QKeySequence("Ctrl+F1"), [&] {
@@ -67,8 +83,8 @@ TEST(MenuShortcuts, WorkFromAnyWindowButNotWhileABoxIsOpen)
 TEST(Forms, ClosingTheMainWindowEndsARunningCommandQuietly)
 {
     ui::testing::ScriptedInteraction script;
-    ui::TForm main(ui::TForm::Border::Single, "main", 200, 100);
-    ui::TForm tool(ui::TForm::Border::Tool, "tool", 100, 50);
+    ui::TForm main(nullptr, ui::TForm::Border::Single, "main", 200, 100);
+    ui::TForm tool(&main, ui::TForm::Border::Tool, "tool", 100, 50);
     main.showAndActivate();
     tool.showAndActivate();
     script.boxes.whileOpen = [&](const ShownBox&) { main.close(); };
@@ -82,9 +98,149 @@ TEST(Forms, ClosingTheMainWindowEndsARunningCommandQuietly)
     EXPECT_TRUE(ui::TForm::programEnding());
 }
 
+TEST(Forms, AFailureAfterTheMainWindowClosedEndsTheCommandQuietly)
+{
+    // A warning box, during which the main window closes, then an error:
+    // its report would be shown from inside the catch block that ends the
+    // command, where nothing may be thrown.
+    ui::testing::ScriptedInteraction script;
+    ui::TForm main(nullptr, ui::TForm::Border::Single, "main", 200, 100);
+    main.showAndActivate();
+    script.boxes.whileOpen = [&](const ShownBox&) { main.close(); };
+    EXPECT_NO_THROW(ui::runCommand([&] {
+        ui::showErrorBox(&main, "caption", "text", ui::BoxIcon::Warning);
+        throw text::Error("'zz' is not a valid integer value");
+    }));
+    EXPECT_NO_THROW(ui::runCommand([] { throw std::bad_alloc(); }));
+    EXPECT_NO_THROW(ui::runCommand([] { throw std::runtime_error("any"); }));
+    EXPECT_EQ(script.boxes.shown.size(), 1u);
+}
+
+using FormsDeathTest = ::testing::Test;
+
+TEST_F(FormsDeathTest, ClosingTheMainWindowDuringAFailingCommandEndsTheProgramWithZero)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ui::testing::ScriptedInteraction script;
+            ui::TForm main(nullptr, ui::TForm::Border::Single, "main", 200, 100);
+            ui::TButton button(main.client(), QRect(0, 0, 80, 25), "run");
+            button.setOnClick([&] {
+                ui::showErrorBox(&main, "caption", "text", ui::BoxIcon::Warning);
+                throw text::Error("'zz' is not a valid integer value");
+            });
+            script.boxes.whileOpen = [&](const ShownBox&) { main.close(); };
+            main.showAndActivate();
+            QTimer::singleShot(0, &button, &QPushButton::click);
+            std::exit(QApplication::exec());
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A main window, two of its tool windows with a button each, and the real
+// boxes of the program.
+class RealBoxesTest : public ::testing::Test {
+protected:
+    RealBoxesTest()
+    {
+        for (ui::TForm* form : {&main_, &toolA_, &toolB_}) form->showAndActivate();
+        buttonA_->setOnClick([this] { ++clicksA_; });
+        buttonB_->setOnClick([this] { ++clicksB_; });
+    }
+
+    ui::TForm main_{nullptr, ui::TForm::Border::Single, "main", 200, 100};
+    ui::TForm toolA_{&main_, ui::TForm::Border::Tool, "A", 100, 50};
+    ui::TForm toolB_{&main_, ui::TForm::Border::Tool, "B", 100, 50};
+    ui::TButton* buttonA_ = new ui::TButton(toolA_.client(), QRect(0, 0, 80, 25), "A");
+    ui::TButton* buttonB_ = new ui::TButton(toolB_.client(), QRect(0, 0, 80, 25), "B");
+    int clicksA_ = 0;
+    int clicksB_ = 0;
+};
+
+void pressOk(QMessageBox& box) { box.button(QMessageBox::Ok)->click(); }
+
+TEST_F(RealBoxesTest, ABoxHoldsOnlyTheWindowThatOwnsIt)
+{
+    ui::testing::WhenShown<QMessageBox> answer([&](QMessageBox& box) {
+        if (box.text() == "of the main window") {
+            EXPECT_FALSE(main_.isEnabled());
+            EXPECT_TRUE(toolA_.isEnabled());
+            EXPECT_TRUE(toolB_.isEnabled());
+            QTest::mouseClick(buttonA_, Qt::LeftButton);
+            QTest::mouseClick(buttonB_, Qt::LeftButton);
+        } else {
+            EXPECT_TRUE(main_.isEnabled());
+            EXPECT_FALSE(toolA_.isEnabled());
+            EXPECT_TRUE(toolB_.isEnabled());
+            QTest::mouseClick(buttonA_, Qt::LeftButton);
+            QTest::mouseClick(buttonB_, Qt::LeftButton);
+        }
+        pressOk(box);
+    });
+    ui::showErrorBox(main_.client(), "caption", "of the main window", ui::BoxIcon::Warning);
+    EXPECT_EQ(clicksA_, 1);
+    EXPECT_EQ(clicksB_, 1);
+    ui::showErrorBox(buttonA_, "caption", "of tool window A", ui::BoxIcon::Error);
+    EXPECT_EQ(clicksA_, 1);
+    EXPECT_EQ(clicksB_, 2);
+    EXPECT_EQ(answer.count(), 2);
+    for (ui::TForm* form : {&main_, &toolA_, &toolB_}) EXPECT_TRUE(form->isEnabled());
+}
+
+TEST_F(RealBoxesTest, TheOwnerWaitsUntilItsLastBoxIsClosed)
+{
+    // A second box of the same window while its first is open, as when the
+    // generator's "Создать" is pressed again while the editor's box is up.
+    ui::testing::WhenShown<QMessageBox> answer([&](QMessageBox& box) {
+        if (box.text() == "first") {
+            ui::showErrorBox(&toolA_, "caption", "second", ui::BoxIcon::Error);
+            EXPECT_FALSE(toolA_.isEnabled()) << "the first box is still open";
+        }
+        EXPECT_FALSE(toolA_.isEnabled());
+        pressOk(box);
+    });
+    ui::showErrorBox(&toolA_, "caption", "first", ui::BoxIcon::Error);
+    EXPECT_EQ(answer.count(), 2);
+    EXPECT_TRUE(toolA_.isEnabled());
+}
+
+TEST(Forms, ToolWindowsAreWindowsOfTheirOwnAboveTheirOwnerAndShowNoIcon)
+{
+    QPixmap green(32, 32);
+    green.fill(Qt::green);
+    QApplication::setWindowIcon(QIcon(green));
+    {
+        ui::TForm main(nullptr, ui::TForm::Border::Single, "main", 200, 100);
+        ui::TForm tool(&main, ui::TForm::Border::Tool, "tool", 100, 50);
+        main.showAndActivate();
+        tool.showAndActivate();
+        EXPECT_EQ(tool.parentWidget(), nullptr);
+        ASSERT_NE(tool.windowHandle(), nullptr);
+        EXPECT_EQ(tool.windowHandle()->transientParent(), main.windowHandle());
+        // Not even the application's icon.
+        EXPECT_TRUE(tool.windowHandle()->icon().pixmap(32).isNull());
+        EXPECT_FALSE(main.windowHandle()->icon().pixmap(32).isNull());
+    }
+    QApplication::setWindowIcon(QIcon());
+}
+
+TEST(Forms, TheMainWindowMayGoBeforeItsToolWindows)
+{
+    auto main = std::make_unique<ui::TForm>(nullptr, ui::TForm::Border::Single, "main", 200, 100);
+    auto tool = std::make_unique<ui::TForm>(main.get(), ui::TForm::Border::Tool, "tool", 100, 50);
+    main->showAndActivate();
+    tool->showAndActivate();
+    main.reset();
+    tool->close();
+    tool->showAndActivate();
+    EXPECT_TRUE(tool->isVisible());
+    EXPECT_EQ(tool->windowHandle()->transientParent(), nullptr);
+}
+
 TEST(Forms, ClientAreaIsExactAndTheMenuBarSitsAboveIt)
 {
-    ui::TForm main(ui::TForm::Border::Single, "main", 377, 223);
+    ui::TForm main(nullptr, ui::TForm::Border::Single, "main", 377, 223);
     ui::TMainMenu menu(&main);
     menu.addMenu("Файл");
     EXPECT_EQ(main.client()->size(), QSize(377, 223));
@@ -93,15 +249,15 @@ TEST(Forms, ClientAreaIsExactAndTheMenuBarSitsAboveIt)
     EXPECT_EQ(main.minimumSize(), main.maximumSize());
     EXPECT_FALSE(main.windowFlags() & Qt::WindowMaximizeButtonHint);
 
-    ui::TForm tool(ui::TForm::Border::Tool, "tool", 279, 184);
+    ui::TForm tool(&main, ui::TForm::Border::Tool, "tool", 279, 184);
     EXPECT_EQ(tool.size(), QSize(279, 184));
     EXPECT_TRUE((tool.windowFlags() & Qt::Tool) == Qt::Tool);
 }
 
 TEST(Forms, ClosingAToolWindowOnlyHidesItAndItReappearsWhereLeft)
 {
-    ui::TForm main(ui::TForm::Border::Single, "main", 200, 100);
-    ui::TForm tool(ui::TForm::Border::Tool, "tool", 100, 50);
+    ui::TForm main(nullptr, ui::TForm::Border::Single, "main", 200, 100);
+    ui::TForm tool(&main, ui::TForm::Border::Tool, "tool", 100, 50);
     tool.showAndActivate();
     tool.move(10, 20);
     const QPoint left = tool.pos();
@@ -130,6 +286,66 @@ TEST(FileDialogs, FiltersAreToolkitEntriesAndTheLastChoiceIsOfferedAgain)
     EXPECT_TRUE(script.dialogs.requests[0].lastChosenFile.isEmpty());
     EXPECT_EQ(script.dialogs.requests[1].lastChosenFile, "/tmp/first");
     EXPECT_EQ(script.dialogs.requests[1].kind, ui::FileDialogRequest::Kind::Save);
+}
+
+// Every entry below a folder, one line each.
+std::string treeOf(const std::filesystem::path& root)
+{
+    std::string tree;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        tree += entry.path().string() + "\n";
+    return tree;
+}
+
+// Opens a file, names a new one and opens again through the real dialogs
+// with a fresh home, where Qt's dialog would keep its state, and ends the
+// process with the number of faults found.
+[[noreturn]] void useTheDialogs(const std::filesystem::path& home, const std::filesystem::path& opened,
+                                const std::filesystem::path& saved)
+{
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    int faults = 0;
+    const auto expect = [&](bool holds, const char* what) {
+        if (holds) return;
+        std::fprintf(stderr, "not so: %s\n", what);
+        ++faults;
+    };
+    int opens = 0;
+    ui::testing::WhenShown<QFileDialog> answer([&](QFileDialog& dialog) {
+        const bool open = dialog.acceptMode() == QFileDialog::AcceptOpen;
+        if (open && opens++ > 0) {
+            expect(dialog.directory() == QDir(QString::fromStdString(opened.parent_path().string())),
+                   "the open dialog starts in the last file's folder");
+            expect(dialog.selectedFiles() == QStringList(QString::fromStdString(opened.string())),
+                   "the open dialog offers the last file");
+        }
+        dialog.selectFile(QString::fromStdString((open ? opened : saved).string()));
+        static_cast<QDialog&>(dialog).accept();  // as the dialog's own button does
+    });
+    ui::TOpenDialog open(nullptr, {"Открыть...", "Текстовые документы (*.txt)|*.txt", ""});
+    ui::TSaveDialog save(nullptr, {"", "Текстовые документы (*.txt)|*.txt", "*.txt"});
+    expect(open.execute(), "a file was opened");
+    expect(save.execute(), "a file name was given");
+    expect(open.execute(), "the file was opened again");
+    expect(save.fileName().toStdString() == saved.string(), "the name given is the saved one");
+    expect(treeOf(home).empty(), "home stays empty");
+    std::exit(faults);
+}
+
+using FileDialogsDeathTest = ::testing::Test;
+
+TEST_F(FileDialogsDeathTest, TheRealDialogsRememberTheLastFileButWriteNothingIntoHome)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    test_support::TempFolder home;
+    test_support::TempFolder documents;
+    std::filesystem::create_directory(documents / "секретная папка");
+    const auto opened = documents.write("секретная папка/письмо.txt", "text");
+    EXPECT_EXIT(useTheDialogs(home.path(), opened, documents / "секретная папка" / "new.txt"),
+                ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(treeOf(home.path()), "");
+    EXPECT_EQ(documents.listing(), "секретная папка");
 }
 
 }  // namespace

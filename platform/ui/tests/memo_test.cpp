@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTextDocument>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -74,6 +75,70 @@ TEST(MemoUnicode, CharactersOutsideWindows1251AreMarkedNotReplaced)
     memo.setMemoText("\xDF");
     EXPECT_EQ(memo.memoText(&lossy), "\xDF");
     EXPECT_FALSE(lossy);
+}
+
+struct UnmappableCase {
+    const char* name;
+    const char* typed;  // UTF-8
+    const char* note;   // empty: nothing to name
+};
+
+class MemoUnmappableTest : public ::testing::TestWithParam<UnmappableCase> {};
+
+TEST_P(MemoUnmappableTest, TheFirstCharacterOutsideWindows1251IsNamedWithItsPlace)
+{
+    QWidget window;
+    ui::TMemo memo(&window, QRect(0, 0, 200, 100));
+    memo.setPlainText(QString::fromUtf8(GetParam().typed));
+    const auto found = memo.firstUnmappable();
+    if (*GetParam().note == '\0') {
+        EXPECT_FALSE(found.has_value());
+        return;
+    }
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(ui::unmappableCharacterNote(*found, "в поле «Поле»"), QString::fromUtf8(GetParam().note));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, MemoUnmappableTest,
+    ::testing::Values(
+        // Ёж, a no-break space, the euro and every control character fit.
+        UnmappableCase{"None", "\xD0\x81\xD0\xB6\xC2\xA0\xE2\x82\xAC\t\x01", ""},
+        UnmappableCase{"Accented", "a \xC3\xA9" "b\xC3\xA8",
+                       "Первый из них — «é» (U+00E9) в поле «Поле», позиция 3."},
+        // A pair of surrogates is one character and one position.
+        UnmappableCase{"AfterAnEmoji", "\xF0\x9F\x98\x80\xE4\xB8\xAD",
+                       "Первый из них — «😀» (U+1F600) в поле «Поле», позиция 1."},
+        UnmappableCase{"SecondLine", "ab\ncd\xE2\x98\x83",
+                       "Первый из них — «☃» (U+2603) в поле «Поле», строка 2, позиция 3."},
+        // A character that draws nothing is named by its code.
+        UnmappableCase{"Invisible", "ab\xE2\x80\x8B", "Первый из них — U+200B в поле «Поле», позиция 3."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MemoUnmappable, AZeroCharacterIsNamedToo)
+{
+    // The memo text would carry it as a zero byte, which ends a file.
+    QWidget window;
+    ui::TMemo memo(&window, QRect(0, 0, 200, 100));
+    memo.setPlainText(QString("ab") + QChar(0));
+    const auto found = memo.firstUnmappable();
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(ui::unmappableCharacterNote(*found, "в поле для ввода"),
+              "Первый из них — U+0000 в поле для ввода, позиция 3.");
+}
+
+TEST(MemoCopy, TheOtherMemosTextArrivesAsItIs)
+{
+    QWidget window;
+    ui::TMemo source(&window, QRect(0, 0, 200, 100));
+    ui::TMemo target(&window, QRect(0, 100, 200, 100));
+    // An emoji, a no-break space, a lone CR, a line separator and a final break.
+    const QString typed = QString::fromUtf8("ab\xF0\x9F\x98\x80" "cd\xC2\xA0" "e\rf\xE2\x80\xA8g\n");
+    source.setPlainText(typed);
+    target.copyTextFrom(source);
+    EXPECT_EQ(target.document()->toRawText(), source.document()->toRawText());
+    EXPECT_EQ(target.memoText(), "ab\0cd\xA0" "e\r\nf\r\ng\r\n"s);
+    EXPECT_EQ(target.firstUnmappable()->character, QString::fromUtf8("\xF0\x9F\x98\x80"));
 }
 
 TEST(MemoCapacity, TooMuchTextIsRefusedAndTheMemoKeepsItsText)
