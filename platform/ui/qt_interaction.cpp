@@ -61,6 +61,10 @@ void keepDialogStateOffDisk()
         QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null/taynovyaz"));
 }
 
+// A box's text names files and characters the user chose; Qt would take a
+// text that looks like markup (a file named "<b>x</b>") for markup.
+void showAsTyped(QMessageBox& box) { box.setTextFormat(Qt::PlainText); }
+
 }  // namespace
 
 void QtMessageBoxes::errorBox(QWidget* owner, const QString& caption, const QString& text,
@@ -71,6 +75,7 @@ void QtMessageBoxes::errorBox(QWidget* owner, const QString& caption, const QStr
     // the owner belongs to.
     QWidget* ownerWindow = owner ? owner->window() : nullptr;
     QMessageBox box(toQt(icon), caption, text, QMessageBox::Ok);
+    showAsTyped(box);
     box.setWindowModality(Qt::NonModal);
     if (ownerWindow && ownerWindow->isVisible()) {
         box.winId();
@@ -88,6 +93,7 @@ void QtMessageBoxes::errorBox(QWidget* owner, const QString& caption, const QStr
 void QtMessageBoxes::errorReport(const QString& caption, const QString& text)
 {
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    showAsTyped(box);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }

@@ -205,6 +205,18 @@ TEST_F(RealBoxesTest, TheOwnerWaitsUntilItsLastBoxIsClosed)
     EXPECT_TRUE(toolA_.isEnabled());
 }
 
+TEST_F(RealBoxesTest, ATextThatLooksLikeMarkupIsShownAsItIs)
+{
+    const QString name = "Cannot create file \"/tmp/<b>x</b>\". Permission denied.";
+    ui::testing::WhenShown<QMessageBox> answer([&](QMessageBox& box) {
+        EXPECT_EQ(box.textFormat(), Qt::PlainText) << box.text().toStdString();
+        pressOk(box);
+    });
+    ui::showErrorBox(&toolA_, "caption", name, ui::BoxIcon::Error);
+    ui::showErrorReport(name.toStdString());
+    EXPECT_EQ(answer.count(), 2);
+}
+
 TEST(Forms, ToolWindowsAreWindowsOfTheirOwnAboveTheirOwnerAndShowNoIcon)
 {
     QPixmap green(32, 32);
