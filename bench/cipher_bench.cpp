@@ -3,6 +3,7 @@
 
 #include "bench/prose.h"
 #include "cipher/commands.h"
+#include "platform/text/testing/temp_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +14,7 @@
 namespace {
 
 struct Inputs {
-    bench::TempFolder folder{"taynovyaz-bench"};
+    test_support::TempFolder folder{"taynovyaz-bench"};
     std::filesystem::path table;
     std::string prose;
     std::string cipher;
@@ -28,7 +29,7 @@ const Inputs& inputsOf(std::size_t bytes)
     slot = std::make_unique<Inputs>();
     Inputs& in = *slot;
     in.table = in.folder.path() / "LORVE.dat";
-    bench::writeBytes(in.table, bench::russianTableFile());
+    test_support::writeBytes(in.table, bench::russianTableFile());
     in.prose = bench::russianProse(bytes);
 
     std::size_t boxes = 0;

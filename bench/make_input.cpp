@@ -2,6 +2,7 @@
 //   taynovyaz_bench_input BYTES TEXT_FILE TABLE_FILE
 
 #include "bench/prose.h"
+#include "platform/text/testing/temp_folder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +15,8 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        bench::writeBytes(argv[2], bench::russianProse(std::strtoull(argv[1], nullptr, 10)));
-        bench::writeBytes(argv[3], bench::russianTableFile());
+        test_support::writeBytes(argv[2], bench::russianProse(std::strtoull(argv[1], nullptr, 10)));
+        test_support::writeBytes(argv[3], bench::russianTableFile());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
         return 1;

@@ -3,10 +3,6 @@
 #include "platform/text/cp1251.h"
 
 #include <array>
-#include <cstdlib>
-#include <fstream>
-#include <stdexcept>
-#include <unistd.h>
 #include <vector>
 
 namespace bench {
@@ -123,7 +119,7 @@ std::string russianProse(std::size_t bytes, std::uint64_t seed)
                 else if (mark == 6) w += ';';
                 else if (mark == 7) {
                     writer.word(w);
-                    w = "-";
+                    w = '-';
                 }
             }
             writer.word(w);
@@ -185,27 +181,6 @@ std::string roundTripped(std::string_view text)
         out += c;
     }
     return out;
-}
-
-TempFolder::TempFolder(std::string_view prefix)
-{
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder in " + pattern);
-    path_ = pattern;
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-void writeBytes(const std::filesystem::path& path, std::string_view bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
 }
 
 }  // namespace bench

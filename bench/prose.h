@@ -3,7 +3,6 @@
 // every run so that figures from different days can be compared.
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -23,22 +22,5 @@ std::string russianTableFile(std::uint64_t seed = 1);
 // What decrypting the encryption of a text that starts with a table
 // character gives: every run of spaces and line breaks one space, trimmed.
 std::string roundTripped(std::string_view text);
-
-// A fresh folder under the system's temporary folder, removed with its
-// contents at the end.
-class TempFolder {
-public:
-    explicit TempFolder(std::string_view prefix);
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-void writeBytes(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace bench

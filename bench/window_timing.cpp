@@ -11,11 +11,9 @@
 namespace bench {
 namespace {
 
-std::filesystem::path tableIn(const TempFolder& folder)
+std::filesystem::path tableIn(const test_support::TempFolder& folder)
 {
-    const auto table = folder.path() / "LORVE.dat";
-    writeBytes(table, russianTableFile());
-    return table;
+    return folder.write("LORVE.dat", russianTableFile());
 }
 
 template <typename F>

@@ -5,6 +5,7 @@
 
 #include "app/unit1.h"
 #include "bench/prose.h"
+#include "platform/text/testing/temp_folder.h"
 #include "platform/ui/testing/scripted.h"
 
 #include <QPlainTextEdit>
@@ -41,7 +42,7 @@ private:
                       const char* failure);
     double timeBare(const QString& before, const QString& shown);
 
-    TempFolder folder_{"taynovyaz-window-bench"};
+    test_support::TempFolder folder_{"taynovyaz-window-bench"};
     ui::testing::ScriptedInteraction script_;
     std::string prose_;
     TForm1 form_;

@@ -2,13 +2,13 @@
 // What the fuzz targets share: a file in a folder of their own, and a way
 // to stop with the input's story when a result is wrong.
 
+#include "platform/text/testing/temp_folder.h"
+
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 namespace fuzz {
 
@@ -16,35 +16,12 @@ namespace fuzz {
 // input overwrites it.
 class ScratchFile {
 public:
-    explicit ScratchFile(std::string_view name)
-    {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("taynovyaz-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder_);
-        path_ = folder_ / name;
-    }
-    ~ScratchFile()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    ScratchFile(const ScratchFile&) = delete;
-    ScratchFile& operator=(const ScratchFile&) = delete;
+    explicit ScratchFile(std::string_view name) : path_(folder_ / name) {}
 
     const std::filesystem::path& path() const { return path_; }
 
     // No temporary file and no sync: the targets run this for every input.
-    void write(std::string_view bytes) const
-    {
-        const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (fd < 0) fail("cannot open the scratch file", path_.string());
-        while (!bytes.empty()) {
-            const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-            if (written <= 0) fail("cannot write the scratch file", path_.string());
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        }
-        ::close(fd);
-    }
+    void write(std::string_view bytes) const { test_support::writeBytes(path_, bytes); }
 
     [[noreturn]] static void fail(std::string_view what, std::string_view detail)
     {
@@ -54,7 +31,7 @@ public:
     }
 
 private:
-    std::filesystem::path folder_;
+    test_support::TempFolder folder_{"taynovyaz-fuzz"};
     std::filesystem::path path_;
 };
 

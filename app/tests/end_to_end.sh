@@ -16,6 +16,16 @@
 #   end_to_end.sh PROGRAM CLI TABLE
 set -euo pipefail
 
+# Without its tools the test cannot run here: it reports itself skipped (77).
+tools=(xdotool)
+[ -n "${DISPLAY:-}" ] || tools+=(xvfb-run xauth)
+for tool in "${tools[@]}"; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is not installed (scripts/setup installs it)"
+    exit 77
+  fi
+done
+
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$@"
 fi

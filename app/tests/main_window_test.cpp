@@ -11,8 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -29,16 +27,8 @@ const std::string kExampleTable = "ab\r\n\r\n5`6`\r\n\r\n" + kSymbols + "\r\n";
 // a b space a, encrypted: s16 s1 s16 , s17 s1 ; s16 s1 s16.
 const std::string kExampleCipher = {s(16), s(1), s(16), ',', s(17), s(1), ';', s(16), s(1), s(16)};
 
-std::string readBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using test_support::readBytes;
+using test_support::writeBytes;
 
 class MainWindowTest : public ::testing::Test {
 protected:

@@ -122,9 +122,11 @@ TEST(WriteCipherTable, WritesFiveLinesEndingInCrLf)
     test_support::TempFolder folder;
     const auto path = folder / "LORVE.dat";
     cipher::WriteCipherTable(path, "\xC0" "b", "5`6`tail", kSymbols);
-    const std::string expected = "\xC0" "b\r\n\r\n5`6`tail\r\n\r\n" + std::string(kSymbols) + "\r\n";
-    EXPECT_EQ(folder.read("LORVE.dat"), expected);
-    EXPECT_EQ(expected.size(), 2u + 8u + 30u + 10u);
+    // Byte for byte: these five lines, each ended by CR LF, and nothing else.
+    const std::string written = folder.read("LORVE.dat");
+    EXPECT_EQ(test_support::crLfLines(written),
+              (std::vector<std::string>{"\xC0" "b", "", "5`6`tail", "", std::string(kSymbols)}))
+        << testing::PrintToString(written);
 
     const auto read = cipher::ReadCipherTable(path);
     ASSERT_TRUE(std::holds_alternative<cipher::CipherTable>(read));

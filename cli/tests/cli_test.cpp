@@ -153,7 +153,7 @@ TEST_F(CipherCommands, ATableThatNeverEndsEndsAtOnceAsAnEmptyOneDoes)
 
 TEST_F(CipherCommands, RunningOutOfMemoryIsReportedAsTheWindowReportsIt)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizer reserves more address space than a memory limit would let the "
                     "program have";
 #endif

@@ -6,6 +6,14 @@
 #   install_test.sh BUILD_DIR STARTER_TABLE
 set -euo pipefail
 
+# Without its tools the test cannot run here: it reports itself skipped (77).
+for tool in desktop-file-validate appstreamcli xvfb-run xauth xdotool; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is not installed (scripts/setup installs it)"
+    exit 77
+  fi
+done
+
 # Run by this script on the X display that xvfb-run provides.
 start() {
   local launcher=$1 pid id report

@@ -326,9 +326,10 @@ TEST_F(TableEditor, SavedFileHoldsFiveLinesEachEndingWithCrLfAndLoadsBack)
 
     const std::string line1 = "0123456789\xC0\xA8\xFF";
     const std::string line3 = "0`1`2`3`4`5`6`7`8`9`10`11`12`tail";
-    const std::string expected = line1 + "\r\n\r\n" + line3 + "\r\n\r\n" + kSymbols + "\r\n";
-    EXPECT_EQ(readBytes(table_), expected);
-    EXPECT_EQ(expected.size(), line1.size() + line3.size() + 30 + 10);
+    // Byte for byte: these five lines, each ended by CR LF, and nothing else.
+    const std::string written = readBytes(table_);
+    EXPECT_EQ(test_support::crLfLines(written), (std::vector<std::string>{line1, "", line3, "", kSymbols}))
+        << testing::PrintToString(written);
 
     const auto read = cipher::ReadCipherTable(table_);
     ASSERT_TRUE(std::holds_alternative<cipher::CipherTable>(read));

@@ -18,8 +18,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -45,16 +43,8 @@ inline const std::string kDigits = "0123456789";
 // 30 distinct packing symbols.
 inline const std::string kSymbols = "BCDEFGHIJKLMNOPQRSTUVWYZbcdefg";
 
-inline std::string readBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void writeBytes(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using test_support::readBytes;
+using test_support::writeBytes;
 
 // The names in a folder, to show that a write left nothing behind.
 inline std::vector<std::string> namesIn(const std::filesystem::path& folder)

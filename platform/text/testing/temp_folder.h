@@ -1,5 +1,6 @@
 #pragma once
-// What tests of every folder share: a fresh temporary folder for one test,
+// What the tests of every folder, the fuzz targets and the benchmarks share:
+// the whole bytes of a file read and written, a fresh temporary folder
 // removed with everything in it, and the message of an error.
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,13 +19,49 @@
 
 namespace test_support {
 
+// Every byte of the file; throws when it cannot be opened or read.
+inline std::string readBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot open " + path.string());
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) throw std::runtime_error("cannot read " + path.string());
+    return bytes;
+}
+
+// Makes the bytes the whole content of the file; throws when it cannot.
+inline void writeBytes(const std::filesystem::path& path, std::string_view bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
+}
+
+// The lines of a text in which every line ends with CR LF, or nothing when
+// the last line lacks that end or a CR or LF stands alone.
+inline std::optional<std::vector<std::string>> crLfLines(std::string_view bytes)
+{
+    std::vector<std::string> lines;
+    while (!bytes.empty()) {
+        const auto end = bytes.find("\r\n");
+        if (end == std::string_view::npos) return std::nullopt;
+        const auto line = bytes.substr(0, end);
+        if (line.find_first_of("\r\n") != std::string_view::npos) return std::nullopt;
+        lines.emplace_back(line);
+        bytes.remove_prefix(end + 2);
+    }
+    return lines;
+}
+
 class TempFolder {
 public:
-    TempFolder()
+    // The folder is made under the system's temporary folder (TMPDIR).
+    explicit TempFolder(std::string_view prefix = "taynovyaz-test")
     {
         std::string pattern =
-            (std::filesystem::temp_directory_path() / "taynovyaz-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+            (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot make a folder " + pattern);
         path_ = pattern;
     }
     ~TempFolder()
@@ -40,18 +78,11 @@ public:
     std::filesystem::path write(std::string_view name, std::string_view bytes) const
     {
         const auto file = path_ / name;
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out) throw std::runtime_error("cannot write " + file.string());
+        writeBytes(file, bytes);
         return file;
     }
 
-    std::string read(std::string_view name) const
-    {
-        std::ifstream in(path_ / name, std::ios::binary);
-        if (!in) throw std::runtime_error("cannot read " + (path_ / name).string());
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string read(std::string_view name) const { return readBytes(path_ / name); }
 
     // The names in the folder, sorted.
     std::string listing() const

@@ -146,17 +146,14 @@ TEST(MemoCapacity, TooMuchTextIsRefusedAndTheMemoKeepsItsText)
     QWidget window;
     ui::TMemo memo(&window, QRect(0, 0, 200, 100));
     memo.setMemoText("kept");
+    const auto errorSetting = [&](const std::string& text) {
+        return test_support::errorOf([&] { memo.setMemoText(text); });
+    };
 
-    EXPECT_THROW(memo.setMemoText(std::string(ui::kMemoCapacity + 1, 'x')), text::Error);
+    EXPECT_EQ(errorSetting(std::string(ui::kMemoCapacity + 1, 'x')), "Text exceeds memo capacity");
     // Lone LFs grow into CR LF: half the capacity of them is already too much.
-    EXPECT_THROW(memo.setMemoText(std::string(ui::kMemoCapacity / 2 + 1, '\n')), text::Error);
+    EXPECT_EQ(errorSetting(std::string(ui::kMemoCapacity / 2 + 1, '\n')), "Text exceeds memo capacity");
     EXPECT_EQ(memo.memoText(), "kept");
-
-    try {
-        memo.setMemoText(std::string(ui::kMemoCapacity + 1, 'x'));
-    } catch (const text::Error& error) {
-        EXPECT_STREQ(error.what(), "Text exceeds memo capacity");
-    }
 }
 
 TEST(MemoWrap, ALongLineSwitchesToWrappingAnywhere)
