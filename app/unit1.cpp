@@ -64,19 +64,19 @@ TForm1::TForm1(cipher::TableLocation table)
 
 void TForm1::createMenu()
 {
-    ui::TMenuItem N1 = MainMenu1.addMenu("Файл");
+    ui::TMenu N1 = MainMenu1.addMenu("Файл");
     N2 = N1.addItem("Открыть...", QKeySequence("Ctrl+O"), [this] { N2Click(); });
     N3 = N1.addItem("Сохранить...", QKeySequence("Ctrl+S"), [this] { N3Click(); });
     N4 = N1.addItem("Зашифровать", QKeySequence("Ctrl+F1"), [this] { N4Click(); });
     N5 = N1.addItem("Расшифровать", QKeySequence("Ctrl+F2"), [this] { N5Click(); });
 
-    ui::TMenuItem N8 = MainMenu1.addMenu("Таблицы");
+    ui::TMenu N8 = MainMenu1.addMenu("Таблицы");
     N6 = N8.addItem("Загрузить таблицу...", QKeySequence("Ctrl+F5"), [this] { N6Click(); });
     N7 = N8.addItem("Сохранить таблицу...", QKeySequence("Ctrl+F6"), [this] { N7Click(); });
     N12 = N8.addItem("Редактировать таблицу...", QKeySequence("Ctrl+R"), [this] { N12Click(); });
     N13 = N8.addItem("Создать таблицу...", QKeySequence("Ctrl+N"), [this] { N13Click(); });
 
-    ui::TMenuItem N9 = MainMenu1.addMenu("Справка");
+    ui::TMenu N9 = MainMenu1.addMenu("Справка");
     N10 = N9.addItem("Помощь", QKeySequence("F1"), [this] { N10Click(); });
     N11 = N9.addItem("О программе", QKeySequence("F2"), [this] { N11Click(); });
 }

@@ -3,12 +3,11 @@
 #include "platform/text/errors.h"
 #include "platform/text/files.h"
 
-
+namespace cli {
 namespace {
 
 // Large enough that each write call moves a lot, small enough to overlap.
 constexpr std::size_t kPart = 4u << 20;
-
 
 }  // namespace
 
@@ -69,3 +68,5 @@ void BackgroundWriter::writeLoop()
         changed_.notify_all();
     }
 }
+
+}  // namespace cli

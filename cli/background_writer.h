@@ -8,6 +8,8 @@
 #include <string_view>
 #include <thread>
 
+namespace cli {
+
 class BackgroundWriter {
 public:
     explicit BackgroundWriter(int fd);
@@ -37,3 +39,5 @@ private:
     bool failed_ = false;
     std::thread thread_;
 };
+
+}  // namespace cli

@@ -46,7 +46,7 @@ int runCheck(const Options& options, const Terminal& terminal)
     // file that cannot be read is reported: the editor's empty controls
     // would only say that no packing symbols were typed.
     const text::LineList lines = text::LineList::loadFromFile(path);
-    std::string characters = RemoveSpaces(lines.get(0));
+    std::string characters = tables::RemoveSpaces(lines.get(0));
     const tables::SetChoice sets = tables::takeSets(characters);
     const std::string& packingSymbols = lines.get(4);
     const std::string& numbersLine = lines.get(2);

@@ -95,18 +95,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                 "\"" + fuzz::visible(input) + "\" gave " + shown(parsed) +
                                     ", expected " + shown(expected));
 
-    try {
-        const std::int32_t value = text::textToInt(input);
-        if (!parsed || value != *parsed)
-            fuzz::ScratchFile::fail("textToInt differs from parseInteger", fuzz::visible(input));
-        if (text::parseInteger(text::intToText(value)) != value)
-            fuzz::ScratchFile::fail("intToText does not read back", std::to_string(value));
-    } catch (const text::Error& error) {
-        if (parsed) fuzz::ScratchFile::fail("textToInt refused an integer text", fuzz::visible(input));
+    // A text that is no integer is named whole in the error report.
+    if (!parsed) {
         // what() ends at a zero byte, as the error report's text does.
         const std::string message = "'" + text::cp1251ToUtf8(input) + "' is not a valid integer value";
+        const text::Error error = text::invalidInteger(input);
         if (std::strcmp(error.what(), message.c_str()) != 0)
-            fuzz::ScratchFile::fail("textToInt's message is wrong", error.what());
+            fuzz::ScratchFile::fail("invalidInteger's message is wrong", error.what());
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+namespace tables {
 namespace {
 
 constexpr char kBackquote = '`';
@@ -39,8 +40,6 @@ std::string TableLine(std::string_view memoText)
     std::erase_if(out, [](char c) { return c == '\r' || c == '\n'; });
     return out;
 }
-
-namespace tables {
 
 SetChoice takeSets(std::string& characters)
 {

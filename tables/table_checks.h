@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace tables {
+
 // The sets the check boxes add to a table, as Windows-1251 bytes.
 // The Latin alphabet without Q, X, q and x, capitals first.
 inline constexpr std::string_view EnglishLetters = "ABCDEFGHIJKLMNOPRSTUVWYZabcdefghijklmnoprstuvwyz";
@@ -24,8 +26,6 @@ std::string RemoveSpaces(std::string_view text);
 // A memo's text as one line of the table file: without spaces, and without
 // CR and LF, which would break the file's five lines.
 std::string TableLine(std::string_view memoText);
-
-namespace tables {
 
 struct ComposedTable {
     std::string characters;

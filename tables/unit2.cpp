@@ -57,7 +57,7 @@ void TForm2::FormCreate()
 
     // Lines are asked for in the order 1, 5, 3, so that a short file fills
     // what comes before its first missing line.
-    std::string characters = RemoveSpaces(table.get(0));
+    std::string characters = tables::RemoveSpaces(table.get(0));
     const tables::SetChoice sets = tables::takeSets(characters);
     if (sets.english) CheckBox1->setChecked(true);
     if (sets.russian) CheckBox2->setChecked(true);

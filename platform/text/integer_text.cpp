@@ -1,7 +1,5 @@
 #include "platform/text/integer_text.h"
 
-#include "platform/text/errors.h"
-
 namespace text {
 namespace {
 
@@ -14,11 +12,6 @@ int hexDigit(char c)
 }
 
 }  // namespace
-
-std::string intToText(std::int64_t value)
-{
-    return std::to_string(value);
-}
 
 std::optional<std::int32_t> parseInteger(std::string_view s)
 {
@@ -63,12 +56,6 @@ std::optional<std::int32_t> parseInteger(std::string_view s)
         if (value > limit) return std::nullopt;
     }
     return static_cast<std::int32_t>(negative ? -value : value);
-}
-
-std::int32_t textToInt(std::string_view s)
-{
-    if (auto value = parseInteger(s)) return *value;
-    throw invalidInteger(s);
 }
 
 }  // namespace text

@@ -18,45 +18,10 @@ LineList LineList::loadFromFile(const std::filesystem::path& path)
     return fromText(readText(path));
 }
 
-void LineList::saveToFile(const std::filesystem::path& path) const
-{
-    writeFileReplacing(path, text());
-}
-
 const std::string& LineList::get(long long index) const
 {
-    checkIndex(index);
-    return lines_[static_cast<std::size_t>(index)];
-}
-
-void LineList::put(long long index, std::string_view line)
-{
-    checkIndex(index);
-    lines_[static_cast<std::size_t>(index)] = line;
-}
-
-void LineList::remove(long long index)
-{
-    checkIndex(index);
-    lines_.erase(lines_.begin() + index);
-}
-
-std::string LineList::text() const
-{
-    std::size_t size = 0;
-    for (const auto& line : lines_) size += line.size() + 2;
-    std::string out;
-    out.reserve(size);
-    for (const auto& line : lines_) {
-        out += line;
-        out += "\r\n";
-    }
-    return out;
-}
-
-void LineList::checkIndex(long long index) const
-{
     if (index < 0 || index >= static_cast<long long>(lines_.size())) throw listIndexError(index);
+    return lines_[static_cast<std::size_t>(index)];
 }
 
 }  // namespace text

@@ -18,23 +18,13 @@ public:
     // As fromText on the file's bytes, read no further than its first zero
     // byte; throws cannotOpenFile.
     static LineList loadFromFile(const std::filesystem::path& path);
-    // Creates or replaces the file, each line followed by CR LF.
-    void saveToFile(const std::filesystem::path& path) const;
 
     std::size_t count() const { return lines_.size(); }
     void add(std::string_view line) { lines_.emplace_back(line); }
-    void clear() { lines_.clear(); }
-    // get, put and remove throw listIndexError unless 0 <= index < count.
+    // Throws listIndexError unless 0 <= index < count.
     const std::string& get(long long index) const;
-    void put(long long index, std::string_view line);
-    void remove(long long index);
-
-    // The lines joined, each followed by CR LF.
-    std::string text() const;
 
 private:
-    void checkIndex(long long index) const;
-
     std::vector<std::string> lines_;
 };
 

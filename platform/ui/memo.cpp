@@ -11,6 +11,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <array>
 
 namespace ui {
 namespace {
@@ -26,29 +27,34 @@ bool isBreak(char16_t unit)
     return unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator || unit == u'\n';
 }
 
-// Bytes to the memo's own text in one pass: breaks (CR LF, lone CR, lone
-// LF) become '\n'.
+// The UTF-16 unit of each byte, looked up once: converting cipher texts of
+// megabytes byte by byte is the memo's share of showing them.
+const std::array<char16_t, 256>& unicodeOfByte()
+{
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> units{};
+        for (std::size_t byte = 0; byte < units.size(); ++byte)
+            units[byte] = static_cast<char16_t>(text::cp1251ToUnicode(static_cast<unsigned char>(byte)));
+        return units;
+    }();
+    return table;
+}
+
+// Bytes to the memo's own text: each break of the memo rule becomes '\n'.
 QString toQtText(std::string_view bytes, TextShape& shape)
 {
     QString out;
     out.resize(static_cast<qsizetype>(bytes.size()));
     QChar* write = out.data();
-    int line = 0;
+    const auto& unicode = unicodeOfByte();
     shape = {};
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte == '\r' || byte == '\n') {
-            if (byte == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-            *write++ = QLatin1Char('\n');
-            shape.longestLine = std::max(shape.longestLine, line);
-            ++shape.breaks;
-            line = 0;
-            continue;
-        }
-        *write++ = QChar(static_cast<char16_t>(text::cp1251ToUnicode(byte)));
-        ++line;
-    }
-    shape.longestLine = std::max(shape.longestLine, line);
+    text::forEachLine(bytes, [&](std::string_view line, bool broken) {
+        for (const char byte : line) *write++ = QChar(unicode[static_cast<unsigned char>(byte)]);
+        shape.longestLine = std::max(shape.longestLine, static_cast<int>(line.size()));
+        if (!broken) return;
+        *write++ = QLatin1Char('\n');
+        ++shape.breaks;
+    });
     out.truncate(write - out.data());
     return out;
 }
@@ -177,19 +183,16 @@ void TMemo::copyTextFrom(const TMemo& source)
 void TMemo::addLine(std::string_view line)
 {
     const QTextDocument* doc = document();
-    const bool empty = doc->isEmpty();
-    const bool endsWithBreak = doc->blockCount() > 1 && doc->lastBlock().length() <= 1;
     if (static_cast<std::size_t>(doc->characterCount()) + line.size() + 2 > kMemoCapacity)
         throw text::memoCapacityExceeded();
 
+    // An empty text is one empty block; a text ending with a break ends with one.
+    const bool endsInsideLine = doc->lastBlock().length() > 1;
     TextShape shape;
-    const QString qtLine = toQtText(line, shape);
+    const QString added = toQtText(text::lineAddition(line, endsInsideLine), shape);
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
-    if (empty || endsWithBreak)
-        cursor.insertText(qtLine + QLatin1Char('\n'));
-    else
-        cursor.insertText(QLatin1Char('\n') + qtLine);
+    cursor.insertText(added);
 }
 
 void TMemo::loadFromFile(const std::filesystem::path& path)

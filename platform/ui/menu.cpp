@@ -10,8 +10,8 @@
 
 namespace ui {
 
-QAction* TMenuItem::addItem(const QString& caption, const QKeySequence& shortcut,
-                            std::function<void()> handler)
+QAction* TMenu::addItem(const QString& caption, const QKeySequence& shortcut,
+                        std::function<void()> handler)
 {
     QAction* action = menu_->addAction(caption);
     action->setShortcut(shortcut);
@@ -28,12 +28,12 @@ TMainMenu::TMainMenu(TForm* form) : form_(form), menuBar_(new QMenuBar(form))
     form->setMenuBar(menuBar_);
 }
 
-TMenuItem TMainMenu::addMenu(const QString& caption)
+TMenu TMainMenu::addMenu(const QString& caption)
 {
     QMenu* menu = menuBar_->addMenu(caption);
     // The bar's height is known only once it holds a menu.
     form_->setMenuBar(menuBar_);
-    return TMenuItem(menu);
+    return TMenu(menu);
 }
 
 }  // namespace ui

@@ -15,13 +15,13 @@ namespace ui {
 
 class TForm;
 
-class TMenuItem {
+// One menu of the bar, such as "Файл"; its items are actions.
+class TMenu {
 public:
-    explicit TMenuItem(QMenu* menu) : menu_(menu) {}
+    explicit TMenu(QMenu* menu) : menu_(menu) {}
     // Adds an item that runs the handler as a command.
     QAction* addItem(const QString& caption, const QKeySequence& shortcut,
                      std::function<void()> handler);
-    QMenu* menu() const { return menu_; }
 
 private:
     QMenu* menu_;
@@ -30,7 +30,7 @@ private:
 class TMainMenu {
 public:
     explicit TMainMenu(TForm* form);
-    TMenuItem addMenu(const QString& caption);
+    TMenu addMenu(const QString& caption);
     QMenuBar* menuBar() const { return menuBar_; }
 
 private:

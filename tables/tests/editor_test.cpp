@@ -120,12 +120,12 @@ TEST_F(TableEditor, OnlyTheNumberAndSymbolMemosTakeEnterAndTabFollowsTheOrder)
 
 TEST_F(TableEditor, TheSetsAreTheExactWindows1251Texts)
 {
-    EXPECT_EQ(EnglishLetters, kEnglish);
-    EXPECT_EQ(RussianLetters, kRussian);
-    EXPECT_EQ(DecimalDigits, kDigits);
-    EXPECT_EQ(EnglishLetters.size(), 48u);
-    EXPECT_EQ(RussianLetters.size(), 66u);
-    EXPECT_EQ(RemoveSpaces(" a\tb  c\r\n "), "a\tbc\r\n");
+    EXPECT_EQ(tables::EnglishLetters, kEnglish);
+    EXPECT_EQ(tables::RussianLetters, kRussian);
+    EXPECT_EQ(tables::DecimalDigits, kDigits);
+    EXPECT_EQ(tables::EnglishLetters.size(), 48u);
+    EXPECT_EQ(tables::RussianLetters.size(), 66u);
+    EXPECT_EQ(tables::RemoveSpaces(" a\tb  c\r\n "), "a\tbc\r\n");
 }
 
 // --- Loading at start-up --------------------------------------------------

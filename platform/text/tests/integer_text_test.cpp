@@ -1,7 +1,5 @@
 #include "platform/text/integer_text.h"
 
-#include "platform/text/errors.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -20,7 +18,6 @@ class IntegerTextValid : public testing::TestWithParam<ValidCase> {};
 TEST_P(IntegerTextValid, ReadsTheValue)
 {
     EXPECT_EQ(text::parseInteger(GetParam().text), std::optional<std::int32_t>(GetParam().value));
-    EXPECT_EQ(text::textToInt(GetParam().text), GetParam().value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,15 +55,9 @@ struct InvalidCase {
 
 class IntegerTextInvalid : public testing::TestWithParam<InvalidCase> {};
 
-TEST_P(IntegerTextInvalid, IsRefusedWithTheWholeTextInTheMessage)
+TEST_P(IntegerTextInvalid, IsRefused)
 {
     EXPECT_EQ(text::parseInteger(GetParam().text), std::nullopt);
-    try {
-        text::textToInt(GetParam().text);
-        FAIL() << "no error";
-    } catch (const text::Error& error) {
-        EXPECT_EQ(std::string(error.what()), "'" + GetParam().text + "' is not a valid integer value");
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,24 +86,5 @@ INSTANTIATE_TEST_SUITE_P(
                     InvalidCase{"HexWithoutPrefix", "FF"},
                     InvalidCase{"Backquote", "5`"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(IntegerText, RussianTextIsShownInUtf8)
-{
-    try {
-        text::textToInt("\xF7\xE8\xF1\xEB\xEE");
-        FAIL() << "no error";
-    } catch (const text::Error& error) {
-        EXPECT_EQ(std::string(error.what()), "'число' is not a valid integer value");
-    }
-}
-
-TEST(IntegerText, WritesDecimalWithMinusForNegatives)
-{
-    EXPECT_EQ(text::intToText(0), "0");
-    EXPECT_EQ(text::intToText(9999), "9999");
-    EXPECT_EQ(text::intToText(-42), "-42");
-    EXPECT_EQ(text::intToText(INT32_MIN), "-2147483648");
-    EXPECT_EQ(text::intToText(2147483648LL), "2147483648");
-}
 
 }  // namespace

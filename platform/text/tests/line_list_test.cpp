@@ -69,40 +69,9 @@ TEST(LineList, IndexOutsideTheListIsTheIndexError)
         SCOPED_TRACE(index);
         const std::string expected = "List index out of bounds (" + std::to_string(index) + ")";
         EXPECT_EQ(errorOf([&] { list.get(index); }), expected);
-        EXPECT_EQ(errorOf([&] { list.put(index, "x"); }), expected);
-        EXPECT_EQ(errorOf([&] { list.remove(index); }), expected);
     }
     EXPECT_EQ(errorOf([] { text::LineList().get(0); }), "List index out of bounds (0)");
     EXPECT_EQ(linesOf(list), (Lines{"a", "b"}));
-}
-
-TEST(LineList, AddPutAndRemove)
-{
-    text::LineList list;
-    list.add("one");
-    list.add("");
-    list.add("three");
-    list.put(1, "two");
-    EXPECT_EQ(linesOf(list), (Lines{"one", "two", "three"}));
-    list.remove(0);
-    EXPECT_EQ(linesOf(list), (Lines{"two", "three"}));
-    list.clear();
-    EXPECT_EQ(list.count(), 0u);
-}
-
-TEST(LineList, SavingEndsEveryLineWithCrLf)
-{
-    test_support::TempFolder folder;
-    text::LineList list;
-    list.add("\xC0");
-    list.add("");
-    list.add("b");
-    EXPECT_EQ(list.text(), "\xC0\r\n\r\nb\r\n");
-    list.saveToFile(folder / "saved.txt");
-    EXPECT_EQ(folder.read("saved.txt"), "\xC0\r\n\r\nb\r\n");
-
-    text::LineList().saveToFile(folder / "saved.txt");
-    EXPECT_EQ(folder.read("saved.txt"), "");
 }
 
 TEST(LineList, LoadingAMissingFileIsTheOpenError)

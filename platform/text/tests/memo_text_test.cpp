@@ -3,11 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 using namespace std::string_literals;
+
+// The text as forEachLine walks it, each break written as CR LF: what a memo
+// holds once set to the text.
+std::string heldAsMemoText(std::string_view s)
+{
+    std::string held;
+    text::forEachLine(s, [&held](std::string_view line, bool broken) {
+        held += line;
+        if (broken) held += "\r\n";
+    });
+    return held;
+}
 
 struct BreakCase {
     const char* name;
@@ -19,7 +32,7 @@ class MemoTextSetting : public testing::TestWithParam<BreakCase> {};
 
 TEST_P(MemoTextSetting, TurnsEveryLoneCrOrLfIntoCrLf)
 {
-    EXPECT_EQ(text::normalizeLineBreaks(GetParam().set), GetParam().held);
+    EXPECT_EQ(heldAsMemoText(GetParam().set), GetParam().held);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -38,27 +51,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct AddCase {
     const char* name;
-    std::string before;
     std::string line;
-    std::string after;
+    bool textEndsInsideLine;
+    std::string added;
 };
 
 class MemoTextAddingALine : public testing::TestWithParam<AddCase> {};
 
 TEST_P(MemoTextAddingALine, BreaksBeforeOrAfterAsTheTextEnds)
 {
-    std::string memo = GetParam().before;
-    text::addMemoLine(memo, GetParam().line);
-    EXPECT_EQ(memo, GetParam().after);
+    EXPECT_EQ(text::lineAddition(GetParam().line, GetParam().textEndsInsideLine), GetParam().added);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MemoTextAddingALine,
-    testing::Values(AddCase{"ToEmpty", "", "abc", "abc\r\n"},
-                    AddCase{"EmptyLineToEmpty", "", "", "\r\n"},
-                    AddCase{"AfterBreak", "x\r\n", "abc", "x\r\nabc\r\n"},
-                    AddCase{"WithoutFinalBreak", "x", "abc", "x\r\nabc"},
-                    AddCase{"EmptyLineWithoutFinalBreak", "x", "", "x\r\n"}),
+    testing::Values(AddCase{"ToEmptyOrAfterBreak", "abc", false, "abc\r\n"},
+                    AddCase{"EmptyLineToEmptyOrAfterBreak", "", false, "\r\n"},
+                    AddCase{"InsideALine", "abc", true, "\r\nabc"},
+                    AddCase{"EmptyLineInsideALine", "", true, "\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MemoText, LoadingKeepsTheBytesBeforeAZeroByte)
@@ -66,7 +76,7 @@ TEST(MemoText, LoadingKeepsTheBytesBeforeAZeroByte)
     EXPECT_EQ(text::textBeforeZero("ab\0cd"s), "ab");
     EXPECT_EQ(text::textBeforeZero("\0cd"s), "");
     EXPECT_EQ(text::textBeforeZero("abc"), "abc");
-    EXPECT_EQ(text::normalizeLineBreaks(text::textBeforeZero("a\nb\0c\n"s)), "a\r\nb");
+    EXPECT_EQ(heldAsMemoText(text::textBeforeZero("a\nb\0c\n"s)), "a\r\nb");
 }
 
 struct SplitCase {

@@ -12,7 +12,8 @@
 #include <optional>
 #include <vector>
 
-// Lets test failures show texts readably.
+// Lets test failures show texts readably. It stands beside QString, outside
+// any namespace, because that is where GoogleTest looks for it.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace ui::testing {

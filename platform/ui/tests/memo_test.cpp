@@ -34,14 +34,13 @@ TEST_P(MemoTextTest, SettingTheTextMakesEveryBreakCrLf)
     EXPECT_EQ(memo.memoText(), GetParam().expected);
 }
 
+// The break rule itself is the text facilities' (memo_text_test); these
+// cases show the memo keeps to it through Qt's blocks.
 INSTANTIATE_TEST_SUITE_P(
     Breaks, MemoTextTest,
     ::testing::Values(
         MemoCase{"Empty", "", ""},
-        MemoCase{"LoneLf", "\n", "\r\n"},
-        MemoCase{"LoneCr", "\r", "\r\n"},
-        MemoCase{"Mixed", "a\rb\nc\r\nd", "a\r\nb\r\nc\r\nd"},
-        MemoCase{"CrBeforeCrLf", "a\r\r\nb", "a\r\n\r\nb"},
+        MemoCase{"Mixed", "a\rb\nc\r\nd\r\r\ne", "a\r\nb\r\nc\r\nd\r\n\r\ne"},
         MemoCase{"FinalBreakKept", "abc\r\n", "abc\r\n"},
         MemoCase{"EmptyLines", "\n\n", "\r\n\r\n"},
         // А а Ё ё, the undefined 0x98, no-break space, soft hyphen, the euro.
