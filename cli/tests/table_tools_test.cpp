@@ -2,23 +2,16 @@
 // the command line, on files and on the current table.
 
 #include "cli_support.h"
+#include "tables/tests/written_sets.h"
 
 #include <set>
 
 namespace cli_test {
 namespace {
 
-const std::string kEnglish = "ABCDEFGHIJKLMNOPRSTUVWYZabcdefghijklmnoprstuvwyz";
-const std::string kRussian = [] {
-    std::string s;
-    for (int c = 0xC0; c <= 0xC5; ++c) s += static_cast<char>(c);
-    s += '\xA8';  // Ё
-    for (int c = 0xC6; c <= 0xE5; ++c) s += static_cast<char>(c);
-    s += '\xB8';  // ё
-    for (int c = 0xE6; c <= 0xFF; ++c) s += static_cast<char>(c);
-    return s;
-}();
-const std::string kDigits = "0123456789";
+using tables_test::kDigits;
+using tables_test::kEnglish;
+using tables_test::kRussian;
 
 std::string numbers(int count, int from = 100)
 {

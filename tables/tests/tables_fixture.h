@@ -4,6 +4,7 @@
 
 #include "tables/unit2.h"
 #include "tables/unit5.h"
+#include "tables/tests/written_sets.h"
 
 #include "platform/text/testing/temp_folder.h"
 #include "platform/ui/application.h"
@@ -27,18 +28,6 @@ namespace tables_test {
 using namespace std::string_literals;
 using ui::testing::ShownBox;
 
-// The three sets written out here again, so that a wrong constant shows.
-inline const std::string kEnglish = "ABCDEFGHIJKLMNOPRSTUVWYZabcdefghijklmnoprstuvwyz";
-inline const std::string kRussian = [] {
-    std::string s;
-    for (int c = 0xC0; c <= 0xC5; ++c) s += static_cast<char>(c);
-    s += '\xA8';  // Ё
-    for (int c = 0xC6; c <= 0xE5; ++c) s += static_cast<char>(c);
-    s += '\xB8';  // ё
-    for (int c = 0xE6; c <= 0xFF; ++c) s += static_cast<char>(c);
-    return s;
-}();
-inline const std::string kDigits = "0123456789";
 
 // 30 distinct packing symbols.
 inline const std::string kSymbols = "BCDEFGHIJKLMNOPQRSTUVWYZbcdefg";
