@@ -216,30 +216,18 @@ protected:
     // it showed.
     std::vector<std::string> runOnFullDisk()
     {
-        int channel[2];
-        if (::pipe(channel) != 0) ADD_FAILURE() << "no pipe";
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(channel[0]);
+        const auto limitFiles = [] {
             const rlimit room{kDiskRoom, kDiskRoom};
-            if (::setrlimit(RLIMIT_FSIZE, &room) != 0) ::_exit(3);
             std::signal(SIGXFSZ, SIG_IGN);
+            return ::setrlimit(RLIMIT_FSIZE, &room) == 0;
+        };
+        const std::string received = test_support::resultFromChild(limitFiles, [this] {
             runCommand();
             std::string lines;
             for (const auto& line : shownBoxes()) lines += line + '\n';
-            const bool sent = ::write(channel[1], lines.data(), lines.size()) ==
-                              static_cast<ssize_t>(lines.size());
-            ::_exit(sent ? 0 : 4);
-        }
-        ::close(channel[1]);
-        std::string received;
-        char buffer[4096];
-        for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-            received.append(buffer, static_cast<std::size_t>(got));
-        ::close(channel[0]);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with " << status;
+            return lines;
+        });
+        EXPECT_FALSE(received.starts_with("(")) << received;
 
         std::vector<std::string> lines;
         for (std::size_t start = 0, end; (end = received.find('\n', start)) != std::string::npos;

@@ -3,6 +3,8 @@
 // a forked child takes ids that no account of the machine has, so the tests
 // need no accounts made for them. Only root can do this.
 
+#include "platform/text/testing/child_process.h"
+
 #include <grp.h>
 #include <pwd.h>
 #include <sys/prctl.h>
@@ -57,39 +59,18 @@ inline Users unusedIds()
 // become the saver or died gives a text that says so.
 inline std::string runAsSaver(const Users& users, const std::function<std::string()>& action)
 {
-    int channel[2];
-    if (::pipe(channel) != 0) return "(no pipe)";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
+    const auto becomeSaver = [&users] {
         const gid_t groups[] = {users.shared};
         if (::setgroups(1, groups) != 0 ||
             ::setresgid(users.saverGroup, users.saverGroup, users.saverGroup) != 0 ||
             ::setresuid(users.saver, users.saver, users.saver) != 0)
-            ::_exit(3);
+            return false;
         // A user's own processes may look at themselves through /proc.
         ::prctl(PR_SET_DUMPABLE, 1);
         ::umask(022);
-        const std::string result = action();
-        std::size_t sent = 0;
-        while (sent < result.size()) {
-            const ssize_t n = ::write(channel[1], result.data() + sent, result.size() - sent);
-            if (n <= 0) ::_exit(4);
-            sent += static_cast<std::size_t>(n);
-        }
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    std::string received;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        received.append(buffer, static_cast<std::size_t>(got));
-    ::close(channel[0]);
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child) return "(no child)";
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "(the child as the saver ended with status " + std::to_string(status) + ")";
-    return received;
+        return true;
+    };
+    return resultFromChild(becomeSaver, action);
 }
 
 }  // namespace test_support

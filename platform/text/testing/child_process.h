@@ -1,0 +1,48 @@
+#pragma once
+// Running part of a test in a forked child, so that what the child changes
+// about itself (its user, its limits) ends with it.
+
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+namespace test_support {
+
+// Runs prepare and then the action in a forked child and gives what the
+// action returned. A child whose prepare failed, or that died, gives a text
+// in parentheses that says so.
+inline std::string resultFromChild(const std::function<bool()>& prepare,
+                                   const std::function<std::string()>& action)
+{
+    int channel[2];
+    if (::pipe(channel) != 0) return "(no pipe)";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        if (!prepare()) ::_exit(3);
+        const std::string result = action();
+        std::size_t sent = 0;
+        while (sent < result.size()) {
+            const ssize_t n = ::write(channel[1], result.data() + sent, result.size() - sent);
+            if (n <= 0) ::_exit(4);
+            sent += static_cast<std::size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string received;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        received.append(buffer, static_cast<std::size_t>(got));
+    ::close(channel[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return "(no child)";
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "(the child ended with status " + std::to_string(status) + ")";
+    return received;
+}
+
+}  // namespace test_support
