@@ -3,11 +3,6 @@
 #include <algorithm>
 
 namespace text {
-namespace {
-
-bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-}  // namespace
 
 std::string_view trim(std::string_view s)
 {
