@@ -69,6 +69,7 @@ std::uint64_t separatorsInLast(const char* bytes, std::size_t count)
 // The plain text as it is written: the characters of each word, and once
 // the word ends, the word trimmed and one space. The text is sized ahead for
 // a block of pieces at a time, so that a character costs no test of its own.
+template <bool kBlankCharacters>
 class Decoder::PlainWriter {
 public:
     PlainWriter(std::string& text, const MessageSink& show)
@@ -84,22 +85,19 @@ public:
 
     // A piece's character, or for kNoCharacter the warning. Only a table
     // that holds blank characters makes words that may need trimming.
-    template <bool kBlankCharacters>
     void add(int character)
     {
-        if (character > (kBlankCharacters ? 32 : kNoCharacter)) [[likely]] {
-            *end_++ = static_cast<char>(character);
-        } else if (character == kNoCharacter) {
+        if (character == kNoCharacter) [[unlikely]] {
             show_(symbolNotFound());
-        } else {
-            *end_++ = static_cast<char>(character);
-            blankInWord_ = true;
+            return;
         }
+        const auto c = static_cast<char>(character);
+        *end_++ = c;
+        if constexpr (kBlankCharacters) blankInWord_ = blankInWord_ || text::isBlank(c);
     }
 
     // Ends the word when endsWord. Words end at random, so this costs the
     // same either way.
-    template <bool kBlankCharacters>
     void endWordIf(bool endsWord)
     {
         if constexpr (kBlankCharacters) {
@@ -183,21 +181,16 @@ Decoder::Decoder(const CipherTable& table, const MessageSink& show)
 std::string Decoder::plainText(std::string_view cipherText)
 {
     forgetPieces();
-    std::string text;
-    text.reserve(cipherText.size() / 2 + 16);
-    PlainWriter plain(text, show_);
-    if (blankCharacters_)
-        readPieces<true>(cipherText, plain);
-    else
-        readPieces<false>(cipherText, plain);
-    plain.finish();
-    return text;
+    return blankCharacters_ ? plainTextOf<true>(cipherText) : plainTextOf<false>(cipherText);
 }
 
 // The text is split at the separators before any symbol is read.
 template <bool kBlankCharacters>
-void Decoder::readPieces(std::string_view cipherText, PlainWriter& plain)
+std::string Decoder::plainTextOf(std::string_view cipherText)
 {
+    std::string text;
+    text.reserve(cipherText.size() / 2 + 16);
+    PlainWriter<kBlankCharacters> plain(text, show_);
     const char* const textEnd = cipherText.data() + cipherText.size();
     const char* start = cipherText.data();
     for (const char* block = start; block < textEnd; block += kBlock) {
@@ -209,15 +202,16 @@ void Decoder::readPieces(std::string_view cipherText, PlainWriter& plain)
         for (std::uint64_t all = separators; all != 0; all &= all - 1) {
             const char* const end = block + static_cast<unsigned>(std::countr_zero(all));
             const auto length = static_cast<std::size_t>(end - start);
-            plain.add<kBlankCharacters>(length < shortBelow ? characterOfShortPiece(start, length)
-                                                            : characterOfPiece({start, length}));
-            plain.endWordIf<kBlankCharacters>(*end == kWordSeparator);
+            plain.add(length < shortBelow ? characterOfShortPiece(start, length) : characterOfPiece({start, length}));
+            plain.endWordIf(*end == kWordSeparator);
             start = end + 1;
         }
     }
     plain.makeRoomForPieces(1);
-    plain.add<kBlankCharacters>(characterOfPiece({start, static_cast<std::size_t>(textEnd - start)}));
-    plain.endWordIf<kBlankCharacters>(true);
+    plain.add(characterOfPiece({start, static_cast<std::size_t>(textEnd - start)}));
+    plain.endWordIf(true);
+    plain.finish();
+    return text;
 }
 
 int Decoder::characterOfPiece(std::string_view piece) const

@@ -30,13 +30,14 @@ public:
     // number of more than 31 digits throws invalidInteger("2147483648").
     std::string plainText(std::string_view cipherText);
 
-    // The character of a packed number the table does not hold.
-    static constexpr int kNoCharacter = -1;
-
 private:
+    template <bool kBlankCharacters>
     class PlainWriter;
     template <bool kBlankCharacters>
-    void readPieces(std::string_view cipherText, PlainWriter& plain);
+    std::string plainTextOf(std::string_view cipherText);
+
+    // The character of a packed number the table does not hold.
+    static constexpr int kNoCharacter = -1;
 
     // The character of a packed number, or kNoCharacter.
     int characterOfPiece(std::string_view piece) const;
@@ -69,8 +70,8 @@ private:
     static constexpr std::uint32_t kDenseLimit = 1u << 16;
     std::vector<std::int16_t> denseCharacters_;
     std::unordered_map<std::uint32_t, unsigned char> sparseCharacters_;
-    // Whether a packed number can give a character of code 0 to 32, which
-    // the trimming of its word may drop.
+    // Whether a packed number can give a blank character, which the
+    // trimming of its word may drop.
     bool blankCharacters_ = false;
 
     // For each length of a short piece, the bytes of its key that it keeps,

@@ -36,8 +36,8 @@ public:
 
 private:
     // What one character adds to the cipher text: all of text is copied to
-    // the end of the cipher text, overwrites characters back from the end,
-    // and the cipher text then grows by growth characters.
+    // the cipher text, starting overwrites characters before its end, and
+    // the cipher text then grows by growth characters.
     struct CharacterCode {
         std::array<char, kMaxRun + 1> text{};  // a packed number and ",", or ";"
         std::uint8_t overwrites = 0;  // 1 for a break: its ";" takes the place of the last ","
