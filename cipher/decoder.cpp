@@ -126,7 +126,9 @@ private:
     {
         const auto length = static_cast<std::size_t>(end_ - text_.data());
         const auto wordLength = static_cast<std::size_t>(end_ - wordStart_);
-        text_.resize(std::max(length + needed, text_.size() + std::max<std::size_t>(text_.size() / 8, 1 << 16)));
+        // Filled ahead in steps of at most 1 MiB within the capacity;
+        // beyond it the string grows as strings do.
+        text_.resize(length + std::max(needed, std::min<std::size_t>(1 << 20, text_.capacity() - length)));
         end_ = text_.data() + length;
         wordStart_ = end_ - wordLength;
         roomEnd_ = text_.data() + text_.size();
@@ -148,7 +150,9 @@ private:
 };
 
 Decoder::Decoder(const CipherTable& table, const MessageSink& show)
-    : show_(show), digits_(digitsOfSymbols(table.PackingSymbols)), remembered_(kSlots)
+    : show_(show),
+      digits_(digitsOfSymbols(table.PackingSymbols)),
+      remembered_(kSlots, {kEmptySlot, kNoCharacter})
 {
     // The character of each value: that of the first entry of Numbers equal
     // to the value's decimal text. Entries beyond Characters find nothing.
@@ -180,7 +184,6 @@ Decoder::Decoder(const CipherTable& table, const MessageSink& show)
 
 std::string Decoder::plainText(std::string_view cipherText)
 {
-    forgetPieces();
     return blankCharacters_ ? plainTextOf<true>(cipherText) : plainTextOf<false>(cipherText);
 }
 

@@ -211,6 +211,15 @@ TEST_F(DecryptModel, LongTextsOfManyDistinctPieces)
     }
 }
 
+// Every empty piece gives the character of 0, and every ";" a space too.
+TEST_F(DecryptModel, PlainTextTwiceAsLongAsTheCipherText)
+{
+    writeTable("z", "0`");
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += below(3) == 0 ? "," : ";";
+    expectAsTheRulesSay(text);
+}
+
 // The file of a table cannot hold a zero byte, but the decoder takes none
 // for granted: a piece that ends in a symbol of zero is not the piece
 // without it.
