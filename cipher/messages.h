@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace cipher {
 
@@ -16,5 +17,15 @@ struct Message {
 
 // Shows one box and returns once the user has closed it.
 using MessageSink = std::function<void(const Message&)>;
+
+// The table file cannot be read.
+Message tableNotFound();
+// The table has fewer than 30 packing symbols.
+Message tooFewPackingSymbols();
+// A character of the text, or the value of a packed number, that the table
+// does not hold.
+Message symbolNotFound();
+// A number of the table (Windows-1251) that cannot be packed.
+Message unpackableNumber(std::string_view numberText);
 
 }  // namespace cipher

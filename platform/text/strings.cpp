@@ -1,11 +1,6 @@
 #include "platform/text/strings.h"
 
 namespace text {
-namespace {
-
-bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-}  // namespace
 
 std::string_view trim(std::string_view s)
 {

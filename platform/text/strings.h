@@ -5,7 +5,10 @@
 
 namespace text {
 
-// Drops the characters with codes 0 to 32 at both ends.
+// A blank is a character with a code from 0 to 32.
+inline bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// Drops the blanks at both ends.
 std::string_view trim(std::string_view s);
 
 }  // namespace text

@@ -8,6 +8,12 @@ namespace {
 
 using namespace std::string_literals;
 
+TEST(IsBlank, CodesUpTo32AndNoOthers)
+{
+    for (int code = 0; code < 256; ++code)
+        EXPECT_EQ(text::isBlank(static_cast<char>(code)), code <= 32) << code;
+}
+
 struct TrimCase {
     const char* name;
     std::string text;

@@ -1,0 +1,277 @@
+#include "cipher/decoder.h"
+
+#include "platform/text/strings.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace cipher {
+namespace {
+
+// The value of an entry that a search text can equal: plain decimal digits,
+// no sign, no leading zero, within 31 bits.
+std::optional<std::uint32_t> plainDecimalValue(std::string_view s)
+{
+    if (s.empty() || s.size() > 10 || (s.size() > 1 && s[0] == '0')) return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (value > 2147483647u) return std::nullopt;
+    return static_cast<std::uint32_t>(value);
+}
+
+std::uint64_t load64(const char* bytes)
+{
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+constexpr std::size_t kBlock = 64;
+
+// The separators among the 64 bytes of a block, bit i standing for byte i.
+std::uint64_t separatorsIn(const char* block)
+{
+    std::uint64_t found = 0;
+#if defined(__SSE2__)
+    const __m128i numberSeparator = _mm_set1_epi8(kNumberSeparator);
+    const __m128i wordSeparator = _mm_set1_epi8(kWordSeparator);
+    for (std::size_t k = 0; k < kBlock; k += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + k));
+        const __m128i separators =
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, numberSeparator), _mm_cmpeq_epi8(bytes, wordSeparator));
+        found |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(separators))} << k;
+    }
+#else
+    for (std::size_t i = 0; i < kBlock; ++i) found |= std::uint64_t{isSeparator(block[i])} << i;
+#endif
+    return found;
+}
+
+// The same for the last bytes of a text, fewer than a block.
+std::uint64_t separatorsInLast(const char* bytes, std::size_t count)
+{
+    std::array<char, kBlock> block{};
+    std::memcpy(block.data(), bytes, count);
+    return separatorsIn(block.data());
+}
+
+}  // namespace
+
+// The plain text as it is written: the characters of each word, and once
+// the word ends, the word trimmed and one space. The text is sized ahead for
+// a block of pieces at a time, so that a character costs no test of its own.
+template <bool kBlankCharacters>
+class Decoder::PlainWriter {
+public:
+    PlainWriter(std::string& text, const MessageSink& show)
+        : text_(text), show_(show), end_(text.data()), roomEnd_(end_ + text.size()), wordStart_(end_)
+    {
+    }
+
+    // A piece adds two characters at most.
+    void makeRoomForPieces(std::size_t pieces)
+    {
+        if (static_cast<std::size_t>(roomEnd_ - end_) < 2 * pieces) grow(2 * pieces);
+    }
+
+    // A piece's character, or for kNoCharacter the warning. Only a table
+    // that holds blank characters makes words that may need trimming.
+    void add(int character)
+    {
+        if (character == kNoCharacter) [[unlikely]] {
+            show_(symbolNotFound());
+            return;
+        }
+        const auto c = static_cast<char>(character);
+        *end_++ = c;
+        if constexpr (kBlankCharacters) blankInWord_ = blankInWord_ || text::isBlank(c);
+    }
+
+    // Ends the word when endsWord. Words end at random, so this costs the
+    // same either way.
+    void endWordIf(bool endsWord)
+    {
+        if constexpr (kBlankCharacters) {
+            if (blankInWord_ && endsWord) {
+                end_ = trimmedWordEnd(wordStart_, end_);
+                blankInWord_ = false;
+            }
+        }
+        *end_ = ' ';
+        end_ += endsWord;
+        if constexpr (kBlankCharacters) wordStart_ = endsWord ? end_ : wordStart_;
+    }
+
+    // The whole trimmed.
+    void finish()
+    {
+        const char* const begin = text_.data();
+        const std::string_view all = text::trim({begin, static_cast<std::size_t>(end_ - begin)});
+        const auto first = static_cast<std::size_t>(all.data() - begin);
+        text_.resize(first + all.size());
+        text_.erase(0, first);
+    }
+
+private:
+    void grow(std::size_t needed)
+    {
+        const auto length = static_cast<std::size_t>(end_ - text_.data());
+        const auto wordLength = static_cast<std::size_t>(end_ - wordStart_);
+        // Filled ahead in steps of at most 1 MiB within the capacity;
+        // beyond it the string grows as strings do.
+        text_.resize(length + std::max(needed, std::min<std::size_t>(1 << 20, text_.capacity() - length)));
+        end_ = text_.data() + length;
+        wordStart_ = end_ - wordLength;
+        roomEnd_ = text_.data() + text_.size();
+    }
+
+    static char* trimmedWordEnd(char* wordStart, char* end)
+    {
+        const std::string_view word = text::trim({wordStart, static_cast<std::size_t>(end - wordStart)});
+        std::memmove(wordStart, word.data(), word.size());
+        return wordStart + word.size();
+    }
+
+    std::string& text_;
+    const MessageSink& show_;
+    char* end_;
+    char* roomEnd_;
+    char* wordStart_;
+    bool blankInWord_ = false;
+};
+
+Decoder::Decoder(const CipherTable& table, const MessageSink& show)
+    : show_(show),
+      digits_(digitsOfSymbols(table.PackingSymbols)),
+      remembered_(kSlots, {kEmptySlot, kNoCharacter})
+{
+    // The character of each value: that of the first entry of Numbers equal
+    // to the value's decimal text. Entries beyond Characters find nothing.
+    const std::size_t entries = std::min(table.Numbers.size(), table.Characters.size());
+    for (std::size_t i = 0; i < entries; ++i) {
+        const auto value = plainDecimalValue(table.Numbers[i]);
+        if (!value) continue;
+        const char character = table.Characters[i];
+        blankCharacters_ = blankCharacters_ || text::isBlank(character);
+        if (*value < kDenseLimit) {
+            if (denseCharacters_.size() <= *value) denseCharacters_.resize(*value + 1, kNoCharacter);
+            if (denseCharacters_[*value] == kNoCharacter)
+                denseCharacters_[*value] = static_cast<unsigned char>(character);
+        } else {
+            sparseCharacters_.try_emplace(*value, static_cast<unsigned char>(character));
+        }
+    }
+
+    for (std::size_t length = 0; length <= kShortPiece; ++length) {
+        std::array<char, kKeyBytes> kept{};
+        std::fill_n(kept.begin(), length, static_cast<char>(0xFF));
+        std::array<char, kKeyBytes> lengthByte{};
+        lengthByte.back() = static_cast<char>(length);
+        headBytes_[length] = load64(kept.data());
+        tailBytes_[length] = load64(kept.data() + 8);
+        lengthByte_[length] = load64(lengthByte.data() + 8);
+    }
+}
+
+std::string Decoder::plainText(std::string_view cipherText)
+{
+    return blankCharacters_ ? plainTextOf<true>(cipherText) : plainTextOf<false>(cipherText);
+}
+
+// The text is split at the separators before any symbol is read.
+template <bool kBlankCharacters>
+std::string Decoder::plainTextOf(std::string_view cipherText)
+{
+    std::string text;
+    text.reserve(cipherText.size() / 2 + 16);
+    PlainWriter<kBlankCharacters> plain(text, show_);
+    const char* const textEnd = cipherText.data() + cipherText.size();
+    const char* start = cipherText.data();
+    for (const char* block = start; block < textEnd; block += kBlock) {
+        const auto left = static_cast<std::size_t>(textEnd - block);
+        const std::uint64_t separators = left >= kBlock ? separatorsIn(block) : separatorsInLast(block, left);
+        // The pieces that end in this block and have their key read.
+        const std::size_t shortBelow = left >= kBlock + kKeyBytes ? kShortPiece + 1 : 0;
+        plain.makeRoomForPieces(kBlock);
+        for (std::uint64_t all = separators; all != 0; all &= all - 1) {
+            const char* const end = block + static_cast<unsigned>(std::countr_zero(all));
+            const auto length = static_cast<std::size_t>(end - start);
+            plain.add(length < shortBelow ? characterOfShortPiece(start, length) : characterOfPiece({start, length}));
+            plain.endWordIf(*end == kWordSeparator);
+            start = end + 1;
+        }
+    }
+    plain.makeRoomForPieces(1);
+    plain.add(characterOfPiece({start, static_cast<std::size_t>(textEnd - start)}));
+    plain.endWordIf(true);
+    plain.finish();
+    return text;
+}
+
+int Decoder::characterOfPiece(std::string_view piece) const
+{
+    std::uint64_t bits = 0;
+    std::size_t count = 0;
+    for (const char c : piece) {
+        const SymbolDigits& d = digits_[static_cast<unsigned char>(c)];
+        bits = (bits << d.count) | d.bits;
+        count += d.count;
+    }
+    return characterOfValue(static_cast<std::uint32_t>(valueOfDigits(bits, count)));
+}
+
+int Decoder::characterOfValue(std::uint32_t value) const
+{
+    if (value < denseCharacters_.size()) return denseCharacters_[value];
+    if (value < kDenseLimit) return kNoCharacter;
+    const auto found = sparseCharacters_.find(value);
+    return found == sparseCharacters_.end() ? kNoCharacter : found->second;
+}
+
+int Decoder::characterOfShortPiece(const char* piece, std::size_t length)
+{
+    const PieceKey key{load64(piece) & headBytes_[length],
+                       (load64(piece + 8) & tailBytes_[length]) | lengthByte_[length]};
+    const RememberedPiece& remembered = remembered_[slotOf(key)];
+    if (remembered.key == key) [[likely]]
+        return remembered.character;
+    return findOrRememberPiece(key, {piece, length});
+}
+
+int Decoder::findOrRememberPiece(PieceKey key, std::string_view piece)
+{
+    std::size_t slot = slotOf(key);
+    for (; !(remembered_[slot].key == kEmptySlot); slot = (slot + 1) % kSlots)
+        if (remembered_[slot].key == key) return remembered_[slot].character;
+    const int character = characterOfPiece(piece);
+    // Half full, the slots are cleared, so that a piece is soon found.
+    if (rememberedCount_ == kSlots / 2) {
+        forgetPieces();
+        slot = slotOf(key);
+    }
+    remembered_[slot] = {key, character};
+    ++rememberedCount_;
+    return character;
+}
+
+void Decoder::forgetPieces()
+{
+    std::fill(remembered_.begin(), remembered_.end(), RememberedPiece{kEmptySlot, kNoCharacter});
+    rememberedCount_ = 0;
+}
+
+std::size_t Decoder::slotOf(const PieceKey& key)
+{
+    return static_cast<std::size_t>(((key.head ^ key.tail) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+}
+
+}  // namespace cipher

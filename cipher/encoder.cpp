@@ -1,0 +1,169 @@
+#include "cipher/encoder.h"
+
+#include "platform/text/errors.h"
+#include "platform/text/integer_text.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace cipher {
+
+Encoder::Encoder(std::string_view memoText, CipherTable table, const MessageSink& show)
+    : table_(std::move(table)), show_(show)
+{
+    // The text's own lines, whatever a box wraps. Only the first is
+    // trimmed; the rest begins with the first line's break.
+    const std::size_t firstEnd = std::min(memoText.find_first_of("\r\n"), memoText.size());
+    firstLine_ = trimMemo(memoText.substr(0, firstEnd));
+    rest_ = memoText.substr(firstEnd);
+
+    position_.fill(kAbsent);
+    for (std::size_t i = table_.Characters.size(); i-- > 0;)
+        position_[static_cast<unsigned char>(table_.Characters[i])] = i;
+    for (std::size_t b = 0; b < 256; ++b) {
+        if (position_[b] == kAbsent)
+            step_[b] = FirstPassStep::WarnNotInTable;
+        else if (position_[b] >= table_.Numbers.size())
+            step_[b] = FirstPassStep::ReportNoNumber;
+        else
+            step_[b] = FirstPassStep::PackNumber;
+    }
+    // A space the table does not hold is a break, and so is a line end.
+    const auto makeBreak = [this](unsigned char b) {
+        step_[b] = FirstPassStep::CodeReady;
+        codes_[b] = breakCode();
+    };
+    if (position_[' '] == kAbsent) makeBreak(' ');
+    makeBreak('\r');
+    makeBreak('\n');
+
+    scan(firstLine_);
+    scan(rest_);
+}
+
+bool Encoder::numbersFit() const
+{
+    if (firstInvalid_) throw text::invalidInteger(table_.Numbers[*firstInvalid_]);
+    if (!firstUnpackable_) return true;
+    show_(unpackableNumber(table_.Numbers[*firstUnpackable_]));
+    return false;
+}
+
+// Each block of the text is built in a buffer that stays in the cache; its
+// last character is held back, since a break may still take its place.
+void Encoder::writeMemoText(const TextSink& write) const
+{
+    constexpr std::size_t kBlock = 16384;
+    std::vector<char> buffer(1 + kBlock * kCodeWidth + kCodeWidth + 2);
+    char* const start = buffer.data();
+    char* end = start;
+    for (const std::string_view part : {firstLine_, rest_}) {
+        for (std::size_t from = 0; from < part.size(); from += kBlock) {
+            end = emit(part.substr(from, kBlock), start, end);
+            if (end - start > 1) {
+                write(std::string_view(start, static_cast<std::size_t>(end - 1 - start)));
+                start[0] = end[-1];
+                end = start + 1;
+            }
+        }
+    }
+    // The break that ends the last line puts ";" in place of the last
+    // character, and that ";" is removed again.
+    if (end != start) --end;
+    std::memcpy(end, "\r\n", 2);
+    write(std::string_view(start, static_cast<std::size_t>(end + 2 - start)));
+}
+
+Encoder::CharacterCode Encoder::breakCode()
+{
+    CharacterCode code;
+    code.text[0] = kWordSeparator;
+    code.overwrites = 1;
+    return code;
+}
+
+void Encoder::scan(std::string_view part)
+{
+    std::size_t growth = 0;
+    for (const char c : part) {
+        const auto b = static_cast<unsigned char>(c);
+        if (step_[b] != FirstPassStep::CodeReady) meet(b);
+        growth += codes_[b].growth;
+    }
+    bound_ += growth;
+}
+
+// Each number used is read and packed once, when the scan first meets its
+// character; its errors wait until every warning has been shown.
+void Encoder::meet(unsigned char b)
+{
+    switch (step_[b]) {
+    case FirstPassStep::CodeReady:
+        return;
+    case FirstPassStep::WarnNotInTable:
+        show_(symbolNotFound());
+        return;
+    case FirstPassStep::ReportNoNumber:
+        throw text::listIndexError(static_cast<long long>(position_[b]));
+    case FirstPassStep::PackNumber:
+        break;
+    }
+    step_[b] = FirstPassStep::CodeReady;
+    const std::size_t entry = position_[b];
+    const auto value = text::parseInteger(table_.Numbers[entry]);
+    if (!value) {
+        if (!firstInvalid_) firstInvalid_ = entry;
+        return;
+    }
+    if (*value == BreakNumber) {
+        codes_[b] = breakCode();
+        return;
+    }
+    const auto packed =
+        *value < 0 ? std::nullopt : packRuns(IntToBinary(*value), table_.PackingSymbols);
+    if (!packed || packed->size() > kMaxRun) {
+        if (!firstUnpackable_) firstUnpackable_ = entry;
+        return;
+    }
+    CharacterCode& code = codes_[b];
+    std::memcpy(code.text.data(), packed->data(), packed->size());
+    code.text[packed->size()] = kNumberSeparator;
+    code.growth = static_cast<std::uint8_t>(packed->size() + 1);
+}
+
+char* Encoder::emit(std::string_view part, char* const start, char* end) const
+{
+    std::size_t i = 0;
+    // While the cipher text is empty a break has no character to replace.
+    for (; end == start && i < part.size(); ++i) {
+        const CharacterCode& code = codes_[static_cast<unsigned char>(part[i])];
+        std::memcpy(end, code.text.data(), kCodeWidth);
+        end += code.overwrites + code.growth;
+    }
+    // The codes of a group of characters are all looked up before any is
+    // copied: a lookup right after a copy to an address that the lookup
+    // before it gave waits for that copy, which makes the loop twice as slow.
+    constexpr std::size_t kGroup = 16;
+    for (; i + kGroup <= part.size(); i += kGroup) {
+        std::array<const CharacterCode*, kGroup> code;
+        std::array<char*, kGroup> at;
+#pragma GCC unroll 16
+        for (std::size_t k = 0; k < kGroup; ++k) {
+            code[k] = &codes_[static_cast<unsigned char>(part[i + k])];
+            at[k] = end - code[k]->overwrites;
+            end += code[k]->growth;
+        }
+#pragma GCC unroll 16
+        for (std::size_t k = 0; k < kGroup; ++k)
+            std::memcpy(at[k], code[k]->text.data(), kCodeWidth);
+    }
+    for (; i < part.size(); ++i) {
+        const CharacterCode& code = codes_[static_cast<unsigned char>(part[i])];
+        std::memcpy(end - code.overwrites, code.text.data(), kCodeWidth);
+        end += code.growth;
+    }
+    return end;
+}
+
+}  // namespace cipher
