@@ -69,7 +69,7 @@ enum Commands : unsigned {
 
 enum class Id { Table, Encoding, Utf8, Verbose, English, Russian, Digits, Chars, Output, Help, Version };
 
-struct Spec {
+struct OptionInfo {
     Id id;
     std::string_view longName;
     char shortName;  // 0 for none
@@ -77,7 +77,7 @@ struct Spec {
     unsigned commands;  // that the option belongs to
 };
 
-constexpr std::array<Spec, 11> kOptions = {{
+constexpr std::array<OptionInfo, 11> kOptions = {{
     {Id::Table, "table", 't', true, kEncrypt | kDecrypt | kCheck},
     {Id::Encoding, "encoding", 'e', true, kEncrypt | kDecrypt | kGenerate},
     {Id::Utf8, "utf8", 0, false, kEncrypt | kDecrypt | kGenerate},
@@ -105,17 +105,17 @@ using Parsed = std::variant<Options, ShowHelp, ShowVersion, WrongArguments>;
 class Parser {
 public:
     // Nothing while the arguments may go on; the result once it is known.
-    std::optional<Parsed> option(const Spec& spec, std::string_view typed,
+    std::optional<Parsed> option(const OptionInfo& info, std::string_view typed,
                                  std::optional<std::string_view> value)
     {
-        given_.push_back({&spec, std::string(typed)});
+        given_.push_back({&info, std::string(typed)});
         const auto once = [&](bool already) -> std::optional<Parsed> {
             if (already) return WrongArguments{"параметр " + inQuotes(typed) + " указан дважды"};
             if (value && value->empty())
                 return WrongArguments{"у параметра " + inQuotes(typed) + " пустое значение"};
             return std::nullopt;
         };
-        switch (spec.id) {
+        switch (info.id) {
         case Id::Help: return ShowHelp{};
         case Id::Version: return ShowVersion{};
         case Id::Table:
@@ -134,7 +134,7 @@ public:
         case Id::Utf8: {
             if (options_.encoding)
                 return WrongArguments{"кодировка указана дважды (" + inQuotes(typed) + ")"};
-            const auto encoding = spec.id == Id::Utf8 ? Encoding::Utf8 : encodingNamed(*value);
+            const auto encoding = info.id == Id::Utf8 ? Encoding::Utf8 : encodingNamed(*value);
             if (!encoding)
                 return WrongArguments{"неизвестная кодировка " + inQuotes(*value) +
                                       " (допустимы utf-8 и windows-1251)"};
@@ -164,8 +164,8 @@ public:
         if (!command_)
             return WrongArguments{"не указана команда: encrypt, decrypt, check или generate"};
         const unsigned bit = 1u << static_cast<unsigned>(*command_);
-        for (const auto& [spec, typed] : given_)
-            if ((spec->commands & bit) == 0)
+        for (const auto& [info, typed] : given_)
+            if ((info->commands & bit) == 0)
                 return WrongArguments{"параметр " + inQuotes(typed) + " не относится к команде " +
                                       commandWord_};
         options_.command = *command_;
@@ -176,20 +176,20 @@ private:
     Options options_;
     std::optional<Command> command_;
     std::string commandWord_;
-    std::vector<std::pair<const Spec*, std::string>> given_;
+    std::vector<std::pair<const OptionInfo*, std::string>> given_;
 };
 
-const Spec* longOption(std::string_view name)
+const OptionInfo* longOption(std::string_view name)
 {
-    for (const Spec& spec : kOptions)
-        if (spec.longName == name) return &spec;
+    for (const OptionInfo& info : kOptions)
+        if (info.longName == name) return &info;
     return nullptr;
 }
 
-const Spec* shortOption(char name)
+const OptionInfo* shortOption(char name)
 {
-    for (const Spec& spec : kOptions)
-        if (spec.shortName != 0 && spec.shortName == name) return &spec;
+    for (const OptionInfo& info : kOptions)
+        if (info.shortName != 0 && info.shortName == name) return &info;
     return nullptr;
 }
 
@@ -214,25 +214,25 @@ std::variant<Options, ShowHelp, ShowVersion, WrongArguments> parseArguments(int 
         } else if (arg.starts_with("--")) {
             const std::size_t equals = arg.find('=');
             const std::string_view typed = arg.substr(0, equals);
-            const Spec* spec = longOption(typed.substr(2));
-            if (spec == nullptr) return WrongArguments{"неизвестный параметр " + inQuotes(typed)};
+            const OptionInfo* info = longOption(typed.substr(2));
+            if (info == nullptr) return WrongArguments{"неизвестный параметр " + inQuotes(typed)};
             std::optional<std::string_view> value;
             if (equals != std::string_view::npos) value = arg.substr(equals + 1);
-            if (spec->takesValue && !value) {
+            if (info->takesValue && !value) {
                 if (i + 1 == argc) return needsValue(typed);
                 value = argv[++i];
-            } else if (!spec->takesValue && value) {
+            } else if (!info->takesValue && value) {
                 return WrongArguments{"параметр " + inQuotes(typed) + " не принимает значения"};
             }
-            result = parser.option(*spec, typed, value);
+            result = parser.option(*info, typed, value);
         } else {
             // Short options, run together as in "-vt FILE" or "-tFILE".
             for (std::size_t k = 1; k < arg.size() && !result; ++k) {
                 const std::string typed = std::string("-") + arg[k];
-                const Spec* spec = shortOption(arg[k]);
-                if (spec == nullptr) return WrongArguments{"неизвестный параметр " + inQuotes(typed)};
-                if (!spec->takesValue) {
-                    result = parser.option(*spec, typed, std::nullopt);
+                const OptionInfo* info = shortOption(arg[k]);
+                if (info == nullptr) return WrongArguments{"неизвестный параметр " + inQuotes(typed)};
+                if (!info->takesValue) {
+                    result = parser.option(*info, typed, std::nullopt);
                     continue;
                 }
                 std::string_view value = arg.substr(k + 1);
@@ -240,7 +240,7 @@ std::variant<Options, ShowHelp, ShowVersion, WrongArguments> parseArguments(int 
                     if (i + 1 == argc) return needsValue(typed);
                     value = argv[++i];
                 }
-                result = parser.option(*spec, typed, value);
+                result = parser.option(*info, typed, value);
                 break;
             }
         }
