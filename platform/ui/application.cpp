@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QSettings>
 #include <QStyleFactory>
 #include <QTranslator>
 
@@ -50,6 +51,16 @@ void installQtTranslation(QApplication& application)
         delete translator;
 }
 
+// The program keeps no settings: Qt's file dialog would save its folders
+// and history in the user's QtProject.conf. Its settings go to a folder
+// below /dev/null, which cannot be created, not even by root, so nothing
+// reaches the disk; the dialogs still remember the last file during the run.
+void keepDialogStateOffDisk()
+{
+    for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null/taynovyaz"));
+}
+
 // The font every window uses: "MS Sans Serif", character height 11 pixels,
 // or the nearest sans serif face with Cyrillic; Fusion unless the user chose
 // another style.
@@ -74,6 +85,7 @@ TApplication::TApplication(int& argc, char** argv)
     // Closing the main window ends the program, whatever else is open.
     QApplication::setQuitOnLastWindowClosed(false);
     installQtTranslation(*qt_);
+    keepDialogStateOffDisk();
     applyPlatformLook(keepUsersStyle);
 }
 

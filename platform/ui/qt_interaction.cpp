@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QMessageBox>
 #include <QPointer>
-#include <QSettings>
 #include <QUrl>
 #include <QWindow>
 
@@ -51,16 +50,6 @@ private:
     QPointer<QWidget> window_;
 };
 
-// The program keeps no settings: Qt's file dialog would save its folders
-// and history in the user's QtProject.conf. Its settings go to a folder
-// below /dev/null, which cannot be created, not even by root, so nothing
-// reaches the disk; the dialogs still remember the last file during the run.
-void keepDialogStateOffDisk()
-{
-    for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
-        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null/taynovyaz"));
-}
-
 // A box's text names files and characters the user chose; Qt would take a
 // text that looks like markup (a file named "<b>x</b>") for markup.
 void showAsTyped(QMessageBox& box) { box.setTextFormat(Qt::PlainText); }
@@ -100,7 +89,6 @@ void QtMessageBoxes::errorReport(const QString& caption, const QString& text)
 
 std::optional<QString> QtFileDialogs::choose(const FileDialogRequest& request)
 {
-    keepDialogStateOffDisk();
     const bool open = request.kind == FileDialogRequest::Kind::Open;
     QFileDialog dialog(request.owner ? request.owner->window() : nullptr);
     dialog.setWindowModality(Qt::ApplicationModal);
