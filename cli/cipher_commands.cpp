@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <stdexcept>
+#include <utility>
 
 namespace cli {
 namespace {
@@ -47,13 +48,7 @@ std::string memoTextOfInput(const Terminal& terminal)
 {
     std::string input = readAll(STDIN_FILENO);
     input.resize(text::textBeforeZero(input).size());
-    return toCp1251(input, terminal.text);
-}
-
-std::filesystem::path tableToRead(const Options& options)
-{
-    return options.table ? cipher::TableLocation(*options.table).readPath()
-                         : cipher::CurrentTableLocation().readPath();
+    return toCp1251(std::move(input), terminal.text);
 }
 
 // Each box goes to standard error; a command that ends early ends either
@@ -105,7 +100,8 @@ int runDecrypt(const Options& options, const Terminal& terminal)
     const auto plain = cipher::Decrypt(memoText, table, boxes.sink());
     if (plain) {
         OutputText output(terminal.text);
-        if (!text::writeAll(STDOUT_FILENO, output.convert(*plain) + output.finish()))
+        if (!text::writeAll(STDOUT_FILENO, output.convert(*plain)) ||
+            !text::writeAll(STDOUT_FILENO, output.finish()))
             throw text::streamWriteError();
     }
     return boxes.status(plain.has_value());

@@ -5,6 +5,10 @@
 #include "cli/arguments.h"
 #include "cli/terminal.h"
 
+#include "cipher/table_location.h"
+
+#include <filesystem>
+
 namespace cli {
 
 struct Terminal {
@@ -12,6 +16,12 @@ struct Terminal {
     Encoding text;
     Messages messages;
 };
+
+// The table a command reads: the file --table names, or the current table.
+inline std::filesystem::path tableToRead(const Options& options)
+{
+    return options.table ? *options.table : cipher::CurrentTableLocation().readPath();
+}
 
 // Encrypt and Decrypt of the main window: standard input is the text of the
 // box, standard output its text after the command.

@@ -38,9 +38,7 @@ bool refused(const tables::ComposedTable& table, const Messages& messages)
 
 int runCheck(const Options& options, const Terminal& terminal)
 {
-    const std::filesystem::path path = options.table
-                                           ? cipher::TableLocation(*options.table).readPath()
-                                           : cipher::CurrentTableLocation().readPath();
+    const std::filesystem::path path = tableToRead(options);
     // As the editor fills its controls on opening, lines asked for in the
     // order 1, 5, 3, and as its Save trims them and composes the table. A
     // file that cannot be read is reported: the editor's empty controls

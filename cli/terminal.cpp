@@ -66,9 +66,9 @@ LocaleEncodings takeLocale()
     return {named.value_or(Encoding::Windows1251), named.value_or(Encoding::Utf8)};
 }
 
-std::string toCp1251(std::string_view bytes, Encoding encoding, std::string_view where)
+std::string toCp1251(std::string bytes, Encoding encoding, std::string_view where)
 {
-    if (encoding == Encoding::Windows1251) return std::string(bytes);
+    if (encoding == Encoding::Windows1251) return bytes;
     auto converted = text::utf8ToCp1251Exactly(bytes);
     if (auto* cp1251 = std::get_if<std::string>(&converted)) return std::move(*cp1251);
     const auto& fault = std::get<text::Utf8Fault>(converted);
@@ -79,11 +79,11 @@ std::string toCp1251(std::string_view bytes, Encoding encoding, std::string_view
                       " нельзя записать в кодировке Windows-1251.");
 }
 
-std::string OutputText::convert(std::string_view cp1251)
+std::string_view OutputText::convert(std::string_view cp1251)
 {
-    if (encoding_ == Encoding::Windows1251) return std::string(cp1251);
-    std::string lf;
-    lf.reserve(cp1251.size() + 1);
+    if (encoding_ == Encoding::Windows1251) return cp1251;
+    std::string& lf = lf_;
+    lf.clear();
     if (heldCr_ && !cp1251.empty()) {
         if (cp1251.front() != '\n') lf += '\r';
         heldCr_ = false;
@@ -97,7 +97,8 @@ std::string OutputText::convert(std::string_view cp1251)
             lf += '\r';
         }
     }
-    return text::cp1251ToUtf8(lf);
+    converted_ = text::cp1251ToUtf8(lf);
+    return converted_;
 }
 
 std::string OutputText::finish()

@@ -34,7 +34,7 @@ LocaleEncodings takeLocale();
 // naming the byte offset of the first sequence that is not UTF-8 or of the
 // first character that Windows-1251 cannot hold; `where` follows the offset
 // in that message (empty for standard input).
-std::string toCp1251(std::string_view bytes, Encoding encoding, std::string_view where = {});
+std::string toCp1251(std::string bytes, Encoding encoding, std::string_view where = {});
 
 // A text of the commands (Windows-1251, CR LF breaks) in the encoding of the
 // output: in UTF-8 each CR LF becomes LF, as text on Linux ends its lines;
@@ -42,13 +42,17 @@ std::string toCp1251(std::string_view bytes, Encoding encoding, std::string_view
 class OutputText {
 public:
     explicit OutputText(Encoding encoding) : encoding_(encoding) {}
-    std::string convert(std::string_view cp1251);
+    // The bytes to write for the piece: the piece itself in Windows-1251,
+    // else a view of this object's buffer, valid until the next call.
+    std::string_view convert(std::string_view cp1251);
     // A CR held back at the end of the last piece.
     std::string finish();
 
 private:
     Encoding encoding_;
     bool heldCr_ = false;
+    std::string lf_;
+    std::string converted_;
 };
 
 // Messages of the program, written as lines to standard error or, for the
