@@ -17,6 +17,7 @@
 #include "platform/text/files.h"
 #include "platform/text/strings.h"
 #include "tables/table_checks.h"
+#include "tables/tests/written_sets.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -27,13 +28,10 @@
 
 namespace {
 
-constexpr std::string_view kEnglishLetters = "ABCDEFGHIJKLMNOPRSTUVWYZabcdefghijklmnoprstuvwyz";
-constexpr std::string_view kRussianLetters =
-    "\xC0\xC1\xC2\xC3\xC4\xC5\xA8\xC6\xC7\xC8\xC9\xCA\xCB\xCC\xCD\xCE\xCF"
-    "\xD0\xD1\xD2\xD3\xD4\xD5\xD6\xD7\xD8\xD9\xDA\xDB\xDC\xDD\xDE\xDF"
-    "\xE0\xE1\xE2\xE3\xE4\xE5\xB8\xE6\xE7\xE8\xE9\xEA\xEB\xEC\xED\xEE\xEF"
-    "\xF0\xF1\xF2\xF3\xF4\xF5\xF6\xF7\xF8\xF9\xFA\xFB\xFC\xFD\xFE\xFF";
-constexpr std::string_view kDecimalDigits = "0123456789";
+using tables_test::kDigits;
+using tables_test::kEnglish;
+using tables_test::kRefusalBoxes;
+using tables_test::kRussian;
 
 // Which test refused the table, 1 to 7 as the error boxes are numbered;
 // 0 when the table was written.
@@ -71,9 +69,9 @@ Refusal save(std::string_view memo1, std::string_view memo2, std::string_view me
     for (const std::string_view memo : {memo1, memo2, memo3})
         if (memo.find('\0') != std::string_view::npos) return kUnmappable;
 
-    if (boxes & 1) t.characters += kEnglishLetters;
-    if (boxes & 2) t.characters += kRussianLetters;
-    if (boxes & 4) t.characters += kDecimalDigits;
+    if (boxes & 1) t.characters += kEnglish;
+    if (boxes & 2) t.characters += kRussian;
+    if (boxes & 4) t.characters += kDigits;
     t.characters += tableLine(text::trim(memo1));
 
     t.symbols = tableLine(text::trim(memo3));
@@ -91,19 +89,6 @@ Refusal save(std::string_view memo1, std::string_view memo2, std::string_view me
     }
     return kWritten;
 }
-
-// The editor's box for each refusal, as the boxes are numbered.
-const tables::Refusal kBoxes[] = {
-    {"", ""},
-    {"Недостаточно символов",
-     "Вы ввели меньше или больше 30 символов! Символов для упаковки должно быть ровно 30!"},
-    {"Неправильный ввод", "Числа для шифровки должны разделяться апострофом (`)!"},
-    {"Неравное количество символов", "Несовпадает количество шифруемых символов и чисел для шифровки!"},
-    {"Обнаружен повтор!", "Повторы в шифруемых символах недопустимы!"},
-    {"Обнаружен повтор!", "Повторы в символах для упаковки недопустимы!"},
-    {"Обнаружен повтор!", "Повторы в числах для шифровки недопустимы!"},
-    {"Недопустимое число", "Нельзя использовать число \"9999\"!"},
-};
 
 void check(bool ok, const char* what, const Composed& t)
 {
@@ -148,8 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (refusal == kWritten) {
         check(!editorRefusal, "the editor refuses a table the tests let pass", t);
     } else {
-        check(editorRefusal && std::string_view(editorRefusal->caption) == kBoxes[refusal].caption &&
-                  std::string_view(editorRefusal->text) == kBoxes[refusal].text,
+        check(editorRefusal && std::string_view(editorRefusal->caption) == kRefusalBoxes[refusal - 1].first &&
+                  std::string_view(editorRefusal->text) == kRefusalBoxes[refusal - 1].second,
               "the editor shows another box", t);
     }
     if (refusal != kWritten) return 0;

@@ -233,16 +233,6 @@ struct SaveCase {
     std::string characters;           // of the saved table
 };
 
-const std::pair<const char*, const char*> kBoxes[] = {
-    {"Недостаточно символов",
-     "Вы ввели меньше или больше 30 символов! Символов для упаковки должно быть ровно 30!"},
-    {"Неправильный ввод", "Числа для шифровки должны разделяться апострофом (`)!"},
-    {"Неравное количество символов", "Несовпадает количество шифруемых символов и чисел для шифровки!"},
-    {"Обнаружен повтор!", "Повторы в шифруемых символах недопустимы!"},
-    {"Обнаружен повтор!", "Повторы в символах для упаковки недопустимы!"},
-    {"Обнаружен повтор!", "Повторы в числах для шифровки недопустимы!"},
-    {"Недопустимое число", "Нельзя использовать число \"9999\"!"},
-};
 
 void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
 
@@ -266,7 +256,8 @@ TEST_P(SaveTest, TestsInOrderAndWritesOnlyAValidTable)
     EXPECT_EQ(editor_.Memo3->memoText(), c.memo3);
 
     if (c.box) {
-        expectEditorBox(boxes(), editor_, kBoxes[c.box - 1].first, kBoxes[c.box - 1].second);
+        expectEditorBox(boxes(), editor_, kRefusalBoxes[c.box - 1].first,
+                        kRefusalBoxes[c.box - 1].second);
         EXPECT_EQ(readBytes(table_), kOldTable);
         return;
     }

@@ -1,8 +1,10 @@
 #pragma once
-// The three letter sets written out byte for byte, apart from the program's
-// own constants, so that a wrong constant shows in every test that uses them.
+// The three letter sets and the editor's seven refusal boxes written out
+// byte for byte, apart from the program's own constants, so that a wrong
+// constant shows in every test that uses them.
 
 #include <string>
+#include <utility>
 
 namespace tables_test {
 
@@ -18,5 +20,17 @@ inline const std::string kRussian = [] {
     return s;
 }();
 inline const std::string kDigits = "0123456789";
+
+// Caption and text of the editor's boxes 1 to 7, in the order of its checks.
+inline const std::pair<const char*, const char*> kRefusalBoxes[] = {
+    {"Недостаточно символов",
+     "Вы ввели меньше или больше 30 символов! Символов для упаковки должно быть ровно 30!"},
+    {"Неправильный ввод", "Числа для шифровки должны разделяться апострофом (`)!"},
+    {"Неравное количество символов", "Несовпадает количество шифруемых символов и чисел для шифровки!"},
+    {"Обнаружен повтор!", "Повторы в шифруемых символах недопустимы!"},
+    {"Обнаружен повтор!", "Повторы в символах для упаковки недопустимы!"},
+    {"Обнаружен повтор!", "Повторы в числах для шифровки недопустимы!"},
+    {"Недопустимое число", "Нельзя использовать число \"9999\"!"},
+};
 
 }  // namespace tables_test
