@@ -119,7 +119,6 @@ std::string TMemo::memoText(bool* lossy) const
 std::optional<UnmappableCharacter> TMemo::firstUnmappable() const
 {
     const QString raw = document()->toRawText();
-    const bool multiLine = std::any_of(raw.begin(), raw.end(), [](QChar c) { return isBreak(c.unicode()); });
     int line = 1;
     int position = 0;
     for (qsizetype i = 0; i < raw.size(); ++i) {
@@ -136,8 +135,12 @@ std::optional<UnmappableCharacter> TMemo::firstUnmappable() const
             codePoint = QChar::surrogateToUcs4(unit, raw[i + 1].unicode());
             length = 2;
         }
-        if (codePoint == 0 || !text::unicodeToCp1251(codePoint))
+        if (codePoint == 0 || !text::unicodeToCp1251(codePoint)) {
+            // Breaks before it have been counted; only those after it are left.
+            const bool multiLine = line > 1 || std::any_of(raw.begin() + i + length, raw.end(),
+                                                           [](QChar c) { return isBreak(c.unicode()); });
             return UnmappableCharacter{raw.mid(i, length), codePoint, line, position, multiLine};
+        }
         i += length - 1;
     }
     return std::nullopt;
