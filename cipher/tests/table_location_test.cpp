@@ -2,10 +2,10 @@
 
 #include "cipher/cipher_table.h"
 #include "platform/text/files.h"
+#include "platform/text/testing/child_process.h"
 #include "support.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -13,7 +13,6 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -26,44 +25,18 @@ namespace fs = std::filesystem;
 // when the tests run as root. Returns what the body returned, or why it failed.
 std::string asOrdinaryUser(const std::function<std::string()>& body)
 {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) return "pipe failed";
-    const pid_t child = ::fork();
-    if (child < 0) return "fork failed";
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        std::string result;
+    const auto becomeNobody = [] {
         if (::geteuid() == 0) {
             const passwd* nobody = ::getpwnam("nobody");
             if (nobody == nullptr || ::setgroups(0, nullptr) != 0 ||
                 ::setresgid(nobody->pw_gid, nobody->pw_gid, nobody->pw_gid) != 0 ||
                 ::setresuid(nobody->pw_uid, nobody->pw_uid, nobody->pw_uid) != 0)
-                result = std::string("cannot become nobody: ") + std::strerror(errno);
+                return false;
         }
-        if (result.empty()) {
-            ::umask(022);
-            try {
-                result = body();
-            } catch (const std::exception& error) {
-                result = std::string("exception: ") + error.what();
-            }
-        }
-        text::writeAll(pipeEnds[1], result);
-        ::_exit(0);
-    }
-    ::close(pipeEnds[1]);
-    std::string result;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) break;
-        result.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(pipeEnds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) result += " (the child failed)";
-    return result;
+        ::umask(022);
+        return true;
+    };
+    return test_support::resultFromChild(becomeNobody, body);
 }
 
 bool runningAsRoot()
