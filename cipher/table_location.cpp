@@ -74,6 +74,7 @@ TableLocation::TableLocation(std::filesystem::path shipped, std::filesystem::pat
 
 std::filesystem::path TableLocation::readPath() const
 {
+    if (!perUser_) return own_;
     struct stat info {};
     if (::lstat(own_.c_str(), &info) == 0) return S_ISDIR(info.st_mode) ? shipped_ : own_;
     // Only a file known to be missing lets the starter table stand in; when the

@@ -15,7 +15,11 @@ LineList LineList::fromText(std::string_view s)
 
 LineList LineList::loadFromFile(const std::filesystem::path& path)
 {
-    return fromText(readText(path));
+    // The text already ends before its first zero byte.
+    const std::string text = readText(path);
+    LineList list;
+    for (std::string_view line : splitLines(text)) list.add(line);
+    return list;
 }
 
 const std::string& LineList::get(long long index) const
