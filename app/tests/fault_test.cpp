@@ -83,6 +83,17 @@ Tree treeOf(const fs::path& root)
     return tree;
 }
 
+// The boxes shown, one line each: "report: TEXT" for an error report, "box:
+// TEXT" for any other box.
+std::vector<std::string> boxLines(const ui::testing::ScriptedBoxes& boxes)
+{
+    std::vector<std::string> lines;
+    for (const auto& box : boxes.shown)
+        lines.push_back((box.kind == ui::testing::ShownBox::Kind::ErrorReport ? "report: " : "box: ") +
+                        box.text.toStdString());
+    return lines;
+}
+
 // Answers every dialog with one file; then, if asked, removes a folder, as
 // if someone did so while the dialog closed.
 class AnsweringDialogs : public ui::FileDialogs {
@@ -178,11 +189,6 @@ protected:
             QString::fromStdString(answer.string()), vanishing_));
     }
 
-    void TearDown() override
-    {
-        form_.reset();
-    }
-
     void runCommand()
     {
         switch (command()) {
@@ -201,15 +207,7 @@ protected:
     }
 
     // The boxes the command showed, one line each.
-    std::vector<std::string> shownBoxes() const
-    {
-        std::vector<std::string> lines;
-        for (const auto& box : script_.boxes.shown)
-            lines.push_back((box.kind == ui::testing::ShownBox::Kind::ErrorReport ? "report: "
-                                                                                  : "box: ") +
-                            box.text.toStdString());
-        return lines;
-    }
+    std::vector<std::string> shownBoxes() const { return boxLines(script_.boxes); }
 
     // Runs the command in a child process whose files may not grow beyond
     // kDiskRoom, where a write past it fails with EFBIG, and gives the boxes
@@ -463,9 +461,7 @@ protected:
         case Command::Export: form_->N7->trigger(); break;
         }
         std::string lines;
-        for (const auto& box : script_.boxes.shown)
-            lines += (box.kind == ui::testing::ShownBox::Kind::ErrorReport ? "report: " : "box: ") +
-                     box.text.toStdString() + '\n';
+        for (const auto& line : boxLines(script_.boxes)) lines += line + '\n';
         return lines;
     }
 
@@ -549,10 +545,7 @@ Seen startEncryptAndOpen(const fs::path& table, const fs::path& text)
     main.N2->trigger();
 
     Seen seen;
-    for (const auto& box : script.boxes.shown)
-        seen.boxes.push_back((box.kind == ui::testing::ShownBox::Kind::ErrorReport ? "report: "
-                                                                                   : "box: ") +
-                             box.text.toStdString());
+    seen.boxes = boxLines(script.boxes);
     seen.memoText = main.Memo1->memoText();
     return seen;
 }
