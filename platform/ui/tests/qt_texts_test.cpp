@@ -5,6 +5,7 @@
 #include "platform/text/testing/temp_folder.h"
 #include "platform/ui/memo.h"
 #include "platform/ui/qt_interaction.h"
+#include "platform/ui/testing/when_shown.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,28 +16,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
-
-// Runs `look` on the modal window of type W as soon as it is shown, from
-// the event loop of whatever waits for it.
-template <typename W>
-void whenShown(std::function<void(W*)> look)
-{
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, look] {
-        auto* widget = qobject_cast<W*>(QApplication::activeModalWidget());
-        if (widget == nullptr || !widget->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        look(widget);
-    });
-    timer->start(10);
-}
 
 QStringList buttonTexts(const QList<QAbstractButton*>& buttons)
 {
@@ -58,7 +40,8 @@ TEST(QtTexts, TheSaveDialogAndItsReplaceQuestionAreRussian)
 
     QString title, lookIn, fileName, fileType;
     QStringList dialogButtons, question, questionButtons;
-    whenShown<QFileDialog>([&](QFileDialog* dialog) {
+    ui::testing::WhenShown<QFileDialog> lookAtDialog([&](QFileDialog& shown) {
+        QFileDialog* dialog = &shown;
         title = dialog->windowTitle();
         lookIn = labelText(dialog, "lookInLabel");
         fileName = labelText(dialog, "fileNameLabel");
@@ -72,10 +55,10 @@ TEST(QtTexts, TheSaveDialogAndItsReplaceQuestionAreRussian)
         dialogButtons = buttonTexts(buttons->buttons());
 
         // Saving over the existing file asks first; "No" goes back to the dialog.
-        whenShown<QMessageBox>([&](QMessageBox* box) {
-            question << box->windowTitle() << box->text();
-            questionButtons = buttonTexts(box->buttons());
-            box->button(QMessageBox::No)->click();
+        ui::testing::WhenShown<QMessageBox> lookAtQuestion([&](QMessageBox& box) {
+            question << box.windowTitle() << box.text();
+            questionButtons = buttonTexts(box.buttons());
+            box.button(QMessageBox::No)->click();
         });
         if (QPushButton* save = buttons->button(QDialogButtonBox::Save)) save->click();
         else ADD_FAILURE() << "no Save button";
@@ -87,6 +70,7 @@ TEST(QtTexts, TheSaveDialogAndItsReplaceQuestionAreRussian)
     request.filters = QStringList{"Текстовые документы (*.txt)"};
     request.lastChosenFile = QString::fromStdString(existing.string());
     EXPECT_EQ(ui::QtFileDialogs().choose(request), std::nullopt);
+    EXPECT_EQ(lookAtDialog.count(), 1);
 
     EXPECT_EQ(title, "Сохранить как");
     EXPECT_EQ(lookIn, "Перейти к:");
