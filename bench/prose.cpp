@@ -1,6 +1,9 @@
 #include "bench/prose.h"
 
+#include "cipher/cipher_table.h"
 #include "platform/text/cp1251.h"
+#include "platform/text/testing/seeded_random.h"
+#include "tables/table_drawing.h"
 
 #include <array>
 #include <vector>
@@ -8,23 +11,7 @@
 namespace bench {
 namespace {
 
-// splitmix64: small, and the same sequence with every compiler.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t next()
-    {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
-
-private:
-    std::uint64_t state_;
-};
-
+using Random = test_support::SeededRandom;
 constexpr std::array kWords = {
     "и", "в", "не", "на", "он", "с", "что", "как", "а", "то", "она", "по", "но", "они", "к",
     "у", "же", "вы", "за", "бы", "из", "ее", "мы", "от", "так", "его", "только", "было",
@@ -107,7 +94,7 @@ std::string russianProse(std::size_t bytes, std::uint64_t seed)
     while (writer.text().size() < bytes) {
         const std::size_t length = 4 + random.below(11);
         for (std::size_t i = 0; i < length; ++i) {
-            std::string w = words()[random.below(words().size())];
+            std::string w = words()[random.below(static_cast<std::uint32_t>(words().size()))];
             if (i == 0) w = capitalised(std::move(w));
             if (i + 1 == length) {
                 const std::size_t end = random.below(10);
@@ -148,22 +135,8 @@ std::string russianTableFile(std::uint64_t seed)
     }
     characters += kPunctuation;
 
-    std::string symbols;
-    while (symbols.size() < 30) {
-        const char letter = static_cast<char>((random.below(2) == 0 ? 'B' : 'b') + random.below(25));
-        if (symbols.find(letter) == std::string::npos) symbols += letter;
-    }
-
-    std::vector<bool> used(9999, false);
-    std::string numbers;
-    for (std::size_t i = 0; i < characters.size();) {
-        const std::size_t number = random.below(9999);
-        if (used[number]) continue;
-        used[number] = true;
-        numbers += std::to_string(number) + '`';
-        ++i;
-    }
-    return characters + "\r\n\r\n" + numbers + "\r\n\r\n" + symbols + "\r\n";
+    const tables::DrawnTable drawn = tables::drawTable(characters.size(), random);
+    return cipher::CipherTableFile(characters, drawn.numbersLine, drawn.packingLetters);
 }
 
 std::string roundTripped(std::string_view text)

@@ -18,6 +18,8 @@
 #include "cipher/commands.h"
 #include "fuzz/scratch.h"
 #include "platform/text/errors.h"
+#include "platform/text/testing/seeded_random.h"
+#include "tables/table_drawing.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -37,22 +39,6 @@ bool isPlainDecimalBelowBreak(const std::string& s)
     return std::stoi(s) <= 9998;
 }
 
-// splitmix64, seeded from the input so that a crash replays.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : state_(seed) {}
-    std::uint32_t below(std::uint32_t n)
-    {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return static_cast<std::uint32_t>((z ^ (z >> 31)) % n);
-    }
-
-private:
-    std::uint64_t state_;
-};
-
 std::uint64_t fingerprint(std::string_view bytes)
 {
     std::uint64_t hash = 0xCBF29CE484222325ull;
@@ -69,19 +55,10 @@ std::string generatedTableFile(std::string_view typed, std::uint64_t seed)
     for (const char c : typed)
         if (static_cast<unsigned char>(c) > 32 && characters.find(c) == std::string::npos)
             characters += c;
-    Random random(seed);
-    std::string symbols;
-    while (symbols.size() < 30) {
-        const char letter = static_cast<char>((random.below(2) == 0 ? 'B' : 'b') + random.below(25));
-        if (symbols.find(letter) == std::string::npos) symbols += letter;
-    }
-    std::set<std::uint32_t> drawn;
-    std::string numbers;
-    while (drawn.size() < characters.size()) {
-        const std::uint32_t number = random.below(9999);
-        if (drawn.insert(number).second) numbers += std::to_string(number) + '`';
-    }
-    return characters + "\r\n\r\n" + numbers + "\r\n\r\n" + symbols + "\r\n";
+    // Seeded from the input, so that a crash replays.
+    test_support::SeededRandom random(seed);
+    const tables::DrawnTable drawn = tables::drawTable(characters.size(), random);
+    return cipher::CipherTableFile(characters, drawn.numbersLine, drawn.packingLetters);
 }
 
 bool isDrawnLetter(char c) { return (c >= 'B' && c <= 'Z') || (c >= 'b' && c <= 'z'); }
