@@ -3,6 +3,7 @@
 
 #include "bench/prose.h"
 #include "cipher/commands.h"
+#include "platform/text/testing/single_spaced.h"
 #include "platform/text/testing/temp_folder.h"
 
 #include <benchmark/benchmark.h>
@@ -37,7 +38,7 @@ const Inputs& inputsOf(std::size_t bytes)
     const auto cipher = cipher::Encrypt(in.prose, in.table, count);
     const auto plain = cipher ? cipher::Decrypt(*cipher, in.table, count) : std::nullopt;
     if (boxes != 0 || !plain) in.error = "the commands showed boxes or stopped early";
-    else if (*plain != bench::roundTripped(in.prose) + "\r\n") in.error = "the round trip changed the text";
+    else if (*plain != test_support::singleSpaced(in.prose) + "\r\n") in.error = "the round trip changed the text";
     else in.cipher = *cipher;
     return in;
 }

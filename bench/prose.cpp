@@ -139,21 +139,4 @@ std::string russianTableFile(std::uint64_t seed)
     return cipher::CipherTableFile(characters, drawn.numbersLine, drawn.packingLetters);
 }
 
-std::string roundTripped(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    bool gap = false;
-    for (char c : text) {
-        if (c == ' ' || c == '\r' || c == '\n') {
-            gap = true;
-            continue;
-        }
-        if (gap && !out.empty()) out += ' ';
-        gap = false;
-        out += c;
-    }
-    return out;
-}
-
 }  // namespace bench

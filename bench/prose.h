@@ -19,8 +19,4 @@ std::string russianProse(std::size_t bytes, std::uint64_t seed = 1);
 // and b..z, a distinct number of 0..9998 for every character.
 std::string russianTableFile(std::uint64_t seed = 1);
 
-// What decrypting the encryption of a text that starts with a table
-// character gives: every run of spaces and line breaks one space, trimmed.
-std::string roundTripped(std::string_view text);
-
 }  // namespace bench

@@ -1,5 +1,7 @@
 #include "bench/window_timing.h"
 
+#include "platform/text/testing/single_spaced.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QPixmap>
@@ -58,7 +60,7 @@ WindowTiming::WindowTiming(std::size_t proseBytes)
     plainShown_ = form_.Memo1->toPlainText();
     check(script_.boxes.shown.empty(), "the commands showed boxes");
     check(cipherMemoText_.size() > prose_.size(), "Encrypt gave no cipher text");
-    check(plainMemoText_ == roundTripped(prose_) + "\r\n", "the round trip changed the text");
+    check(plainMemoText_ == test_support::singleSpaced(prose_) + "\r\n", "the round trip changed the text");
     check(form_.Memo1->wrapsAnywhere(), "the memo wraps words on a long line");
 }
 

@@ -1,3 +1,4 @@
+#include "platform/text/testing/single_spaced.h"
 #include "support.h"
 
 #include <algorithm>
@@ -64,22 +65,6 @@ protected:
         }
         return text;
     }
-
-    static std::string withSingleSpaces(const std::string& text)
-    {
-        std::string plain;
-        bool inBreak = false;
-        for (char c : text) {
-            if (c == ' ' || c == '\r' || c == '\n') {
-                inBreak = true;
-                continue;
-            }
-            if (inBreak && !plain.empty()) plain += ' ';
-            inBreak = false;
-            plain += c;
-        }
-        return plain;
-    }
 };
 
 TEST_F(RoundTrip, DecryptingTheEncryptionGivesTheTextWithSingleSpaces)
@@ -102,7 +87,7 @@ TEST_F(RoundTrip, DecryptingTheEncryptionGivesTheTextWithSingleSpaces)
 
         const Outcome decrypted = decrypt(*encrypted.memo);
         ASSERT_EQ(decrypted.boxes, std::vector<std::string>{}) << *encrypted.memo;
-        ASSERT_EQ(decrypted.memo, withSingleSpaces(text) + "\r\n") << *encrypted.memo;
+        ASSERT_EQ(decrypted.memo, test_support::singleSpaced(text) + "\r\n") << *encrypted.memo;
     }
 }
 
