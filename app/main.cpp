@@ -5,6 +5,7 @@
 #include "cipher/table_location.h"
 #include "info/unit3.h"
 #include "info/unit4.h"
+#include "platform/text/program.h"
 #include "platform/ui/application.h"
 #include "tables/unit2.h"
 #include "tables/unit5.h"
@@ -14,7 +15,7 @@
 int main(int argc, char** argv)
 {
     ui::TApplication application(argc, argv);
-    application.setTitle("Тайновязь");
+    application.setTitle(program::Title);
 
     // Beside the program, or the user's own copy where the program's folder is not theirs.
     const auto table = cipher::CurrentTableLocation();

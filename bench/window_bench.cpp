@@ -3,6 +3,7 @@
 // same results.
 
 #include "bench/window_timing.h"
+#include "platform/text/program.h"
 #include "platform/ui/application.h"
 
 #include <QApplication>
@@ -36,7 +37,7 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ui::TApplication application(argc, argv);
-    application.setTitle("Тайновязь");
+    application.setTitle(program::Title);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 

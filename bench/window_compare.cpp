@@ -4,6 +4,7 @@
 //   taynovyaz_window_compare [ROUNDS]
 
 #include "bench/window_timing.h"
+#include "platform/text/program.h"
 #include "platform/ui/application.h"
 
 #include <QApplication>
@@ -34,7 +35,7 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ui::TApplication application(argc, argv);
-    application.setTitle("Тайновязь");
+    application.setTitle(program::Title);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
 
     try {

@@ -1,6 +1,6 @@
 #include "cli/arguments.h"
 
-#include "info/settings.h"
+#include "platform/text/program.h"
 
 #include <array>
 #include <vector>
@@ -254,8 +254,8 @@ std::string_view helpText() { return kHelp; }
 std::string versionText()
 {
     return "taynovyaz-cli " TAYNOVYAZ_VERSION "\n"
-           "Авторы: " + std::string(info::AuthorName) + ". Условия лицензии: " +
-           std::string(info::LicencePageAddress) + "\n";
+           "Авторы: " + std::string(program::AuthorName) + ". Условия лицензии: " +
+           std::string(program::LicencePageAddress) + "\n";
 }
 
 }  // namespace cli

@@ -7,6 +7,7 @@
 #include "cli/run_command.h"
 #include "cli/terminal.h"
 #include "platform/text/errors.h"
+#include "platform/text/program.h"
 
 #include <exception>
 #include <string>
@@ -16,8 +17,6 @@
 namespace {
 
 using namespace cli;
-
-constexpr std::string_view kApplicationTitle = "Тайновязь";
 
 void say(const Messages& messages, std::string_view text)
 {
@@ -65,7 +64,7 @@ int main(int argc, char** argv)
     try {
         return run(argc, argv, locale.text, messages);
     } catch (const std::exception& error) {
-        printError(std::string(kApplicationTitle) + ": " + text::errorReportText(text::messageOf(error)));
+        printError(std::string(program::Title) + ": " + text::errorReportText(text::messageOf(error)));
         return kFailed;
     }
 }

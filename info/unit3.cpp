@@ -1,6 +1,6 @@
 #include "info/unit3.h"
 
-#include "info/settings.h"
+#include "platform/text/program.h"
 #include "platform/ui/interaction.h"
 
 #include <QColor>
@@ -30,9 +30,9 @@ TForm3::TForm3(ui::TForm* owner)
       Image1(new ui::TImage(client(), QRect(16, 16, 97, 97))),
       Label1(new ui::TLabel(client(), QPoint(160, 72), "Бета-версия")),
       Label2(new ui::TLabel(client(), QPoint(128, 32), "Тайновязь")),
-      Label3(new ui::TLabel(client(), QPoint(56, 128), "Автор программы: " + fromUtf8(info::AuthorName))),
+      Label3(new ui::TLabel(client(), QPoint(56, 128), "Автор программы: " + fromUtf8(program::AuthorName))),
       Label4(new ui::TLabel(client(), QPoint(40, 152), "Сайт программы:")),
-      Label5(new ui::TLabel(client(), QPoint(136, 152), fromUtf8(info::SiteAddress)))
+      Label5(new ui::TLabel(client(), QPoint(136, 152), fromUtf8(program::SiteAddress)))
 {
     ui::TJPEGImage photo;
     photo.loadFromBytes(readResource(":/info/burchik.jpg"));
@@ -59,6 +59,6 @@ TForm3::TForm3(ui::TForm* owner)
     Label5->setOnClick([this] { Label5Click(); });
 }
 
-void TForm3::Label5Click() { ui::webBrowser().open(fromUtf8(info::SiteAddress)); }
+void TForm3::Label5Click() { ui::webBrowser().open(fromUtf8(program::SiteAddress)); }
 
-void TForm3::Image1Click() { ui::webBrowser().open(fromUtf8(info::DogPageAddress)); }
+void TForm3::Image1Click() { ui::webBrowser().open(fromUtf8(program::DogPageAddress)); }

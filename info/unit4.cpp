@@ -1,7 +1,7 @@
 #include "info/unit4.h"
 
-#include "info/settings.h"
 #include "platform/text/cp1251.h"
+#include "platform/text/program.h"
 
 #include <QScrollBar>
 #include <QTextCursor>
@@ -23,7 +23,7 @@ std::string withSetting(std::string_view text, std::string_view setting)
 // The lines of each topic, UTF-8, in the order of the list.
 const std::array<Topic, 3>& topics()
 {
-    using info::AuthorEmail, info::LicencePageAddress, info::SiteAddress;
+    using program::AuthorEmail, program::LicencePageAddress, program::SiteAddress;
     static const std::array<Topic, 3> all{{
         {
             "\"Тайновязь\" позволяет шифровать простенькие сообщения и небольшие однострочные тексты. Символ перевода строки будет заменён пробелом!",

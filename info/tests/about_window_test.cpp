@@ -1,6 +1,6 @@
-#include "info/settings.h"
 #include "info/unit3.h"
 
+#include "platform/text/program.h"
 #include "platform/ui/testing/scripted.h"
 
 #include <QApplication>
@@ -47,9 +47,9 @@ TEST_F(AboutWindowTest, LabelsHoldTheirTextsInTheirPlaces)
     const Expected expected[] = {
         {form_.Label1, "Бета-версия", {160, 72}},
         {form_.Label2, "Тайновязь", {128, 32}},
-        {form_.Label3, "Автор программы: " + fromUtf8(info::AuthorName), {56, 128}},
+        {form_.Label3, "Автор программы: " + fromUtf8(program::AuthorName), {56, 128}},
         {form_.Label4, "Сайт программы:", {40, 152}},
-        {form_.Label5, fromUtf8(info::SiteAddress), {136, 152}},
+        {form_.Label5, fromUtf8(program::SiteAddress), {136, 152}},
     };
     std::vector<QRect> placed{form_.Image1->geometry()};
     for (const Expected& e : expected) {
@@ -140,8 +140,8 @@ TEST_F(AboutWindowTest, OnlyThePhotoAndTheAddressAskToOpenTheirPages)
     QTest::mouseClick(form_.Label5, Qt::LeftButton, {}, form_.Label5->rect().center());
     QTest::mouseClick(form_.Image1, Qt::LeftButton, {}, QPoint(48, 48));
     QTest::mouseClick(form_.Label5, Qt::LeftButton, {}, form_.Label5->rect().center());
-    const std::vector<QString> expected{fromUtf8(info::SiteAddress), fromUtf8(info::DogPageAddress),
-                                        fromUtf8(info::SiteAddress)};
+    const std::vector<QString> expected{fromUtf8(program::SiteAddress), fromUtf8(program::DogPageAddress),
+                                        fromUtf8(program::SiteAddress)};
     EXPECT_EQ(script_.browser.opened, expected);
     EXPECT_TRUE(script_.boxes.shown.empty());
     EXPECT_TRUE(form_.isVisible());

@@ -91,7 +91,10 @@ TApplication::TApplication(int& argc, char** argv)
 
 TApplication::~TApplication() = default;
 
-void TApplication::setTitle(const QString& title) { titleSlot() = title; }
+void TApplication::setTitle(std::string_view utf8Title)
+{
+    titleSlot() = QString::fromUtf8(utf8Title.data(), static_cast<qsizetype>(utf8Title.size()));
+}
 
 int TApplication::run() { return QApplication::exec(); }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 
 class QApplication;
 
@@ -16,7 +17,7 @@ public:
     ~TApplication();
 
     // The caption of every error report; set before the first window.
-    void setTitle(const QString& title);
+    void setTitle(std::string_view utf8Title);
     // Dispatches events until the main window closes.
     int run();
 

@@ -1,6 +1,7 @@
 // Window tests run in-process on the offscreen platform, with the program's
 // title and look.
 
+#include "platform/text/program.h"
 #include "platform/ui/application.h"
 
 #include <QApplication>
@@ -12,7 +13,7 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ui::TApplication application(argc, argv);
-    application.setTitle("Тайновязь");
+    application.setTitle(program::Title);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

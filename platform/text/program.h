@@ -1,10 +1,13 @@
 #pragma once
-// What the help and About windows show and open. Texts are UTF-8.
+// What the program calls itself and where its makers are found: the caption
+// of its error reports, the About and help windows, the command line's
+// version text. Texts are UTF-8.
 
 #include <string_view>
 
-namespace info {
+namespace program {
 
+inline constexpr std::string_view Title = "Тайновязь";
 inline constexpr std::string_view SiteAddress = "https://taynovyaz.example/";
 // A page of the site with the photo of the program's dog.
 inline constexpr std::string_view DogPageAddress = "https://taynovyaz.example/burchik/";
@@ -12,4 +15,4 @@ inline constexpr std::string_view LicencePageAddress = "https://taynovyaz.exampl
 inline constexpr std::string_view AuthorEmail = "bugs@taynovyaz.example";
 inline constexpr std::string_view AuthorName = "команда Тайновязи";
 
-}  // namespace info
+}  // namespace program
