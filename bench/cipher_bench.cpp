@@ -3,7 +3,7 @@
 
 #include "bench/prose.h"
 #include "cipher/commands.h"
-#include "platform/text/testing/single_spaced.h"
+#include "cipher/testing/single_spaced.h"
 #include "platform/text/testing/temp_folder.h"
 
 #include <benchmark/benchmark.h>

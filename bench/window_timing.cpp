@@ -1,6 +1,6 @@
 #include "bench/window_timing.h"
 
-#include "platform/text/testing/single_spaced.h"
+#include "cipher/testing/single_spaced.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

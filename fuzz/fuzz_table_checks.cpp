@@ -17,7 +17,7 @@
 #include "platform/text/files.h"
 #include "platform/text/strings.h"
 #include "tables/table_checks.h"
-#include "tables/tests/written_sets.h"
+#include "tables/testing/written_sets.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -1,4 +1,4 @@
-#include "platform/text/testing/single_spaced.h"
+#include "cipher/testing/single_spaced.h"
 #include "support.h"
 
 #include <algorithm>
