@@ -69,7 +69,7 @@ std::optional<std::string> Decrypt(std::string_view memoText, const std::filesys
     const auto read = tableForCommand(table, show);
     if (!read) return std::nullopt;
     // The memo text is read as it is, not trimmed, line breaks included.
-    std::string memo = Decoder(*read, show).plainText(memoText);
+    std::string memo = DecodeCipherText(*read, show, memoText);
     memo += "\r\n";
     return memo;
 }

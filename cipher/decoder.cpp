@@ -1,13 +1,23 @@
 #include "cipher/decoder.h"
 
+#include "cipher/cipher_text.h"
 #include "platform/text/strings.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
-#if defined(__SSE2__)
+// SSE2 finds a block's separators 16 bytes at a time. TAYNOVYAZ_PORTABLE_DECODER
+// builds the byte-by-byte path of processors without it, so that it is
+// tested too.
+#if defined(__SSE2__) && !defined(TAYNOVYAZ_PORTABLE_DECODER)
+#define TAYNOVYAZ_DECODER_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -41,7 +51,7 @@ constexpr std::size_t kBlock = 64;
 std::uint64_t separatorsIn(const char* block)
 {
     std::uint64_t found = 0;
-#if defined(__SSE2__)
+#if defined(TAYNOVYAZ_DECODER_SSE2)
     const __m128i numberSeparator = _mm_set1_epi8(kNumberSeparator);
     const __m128i wordSeparator = _mm_set1_epi8(kWordSeparator);
     for (std::size_t k = 0; k < kBlock; k += 16) {
@@ -63,6 +73,76 @@ std::uint64_t separatorsInLast(const char* bytes, std::size_t count)
     std::memcpy(block.data(), bytes, count);
     return separatorsIn(block.data());
 }
+
+// Each piece's character is worked out from its own bytes, digit by digit.
+// A cipher text repeats the same few pieces, so the character of each short
+// piece is also remembered, looked up by the piece's bytes.
+class Decoder {
+public:
+    Decoder(const CipherTable& table, const MessageSink& show);
+
+    std::string plainText(std::string_view cipherText);
+
+private:
+    template <bool kBlankCharacters>
+    class PlainWriter;
+    template <bool kBlankCharacters>
+    std::string plainTextOf(std::string_view cipherText);
+
+    // The character of a packed number the table does not hold.
+    static constexpr int kNoCharacter = -1;
+
+    // The character of a packed number, or kNoCharacter.
+    int characterOfPiece(std::string_view piece) const;
+    int characterOfValue(std::uint32_t value) const;
+
+    // A short piece's bytes, then zeros, and in the last byte its length: so
+    // equal keys are equal pieces.
+    struct PieceKey {
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        bool operator==(const PieceKey&) const = default;
+    };
+    static constexpr std::size_t kKeyBytes = sizeof(PieceKey);
+    // Encryption packs no number in more symbols than this.
+    static constexpr std::size_t kShortPiece = kKeyBytes - 1;
+    // What no piece has: a length of 255.
+    static constexpr PieceKey kEmptySlot{0, ~std::uint64_t{0}};
+
+    // The character of a piece of up to kShortPiece bytes, with kKeyBytes
+    // bytes readable from its start.
+    int characterOfShortPiece(const char* piece, std::size_t length);
+    int findOrRememberPiece(PieceKey key, std::string_view piece);
+    void forgetPieces();
+    static std::size_t slotOf(const PieceKey& key);
+
+    const MessageSink& show_;
+    DigitsOfBytes digits_;
+
+    // Values below this, as the generator draws them, are looked up directly.
+    static constexpr std::uint32_t kDenseLimit = 1u << 16;
+    std::vector<std::int16_t> denseCharacters_;
+    std::unordered_map<std::uint32_t, unsigned char> sparseCharacters_;
+    // Whether a packed number can give a blank character, which the
+    // trimming of its word may drop.
+    bool blankCharacters_ = false;
+
+    // For each length of a short piece, the bytes of its key that it keeps,
+    // and the length in the last one.
+    std::array<std::uint64_t, kShortPiece + 1> headBytes_;
+    std::array<std::uint64_t, kShortPiece + 1> tailBytes_;
+    std::array<std::uint64_t, kShortPiece + 1> lengthByte_;
+
+    struct alignas(32) RememberedPiece {
+        PieceKey key;
+        int character;
+    };
+    static constexpr int kSlotBits = 11;
+    static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
+    std::vector<RememberedPiece> remembered_;
+    std::size_t rememberedCount_ = 0;
+};
+
 
 }  // namespace
 
@@ -272,6 +352,12 @@ void Decoder::forgetPieces()
 std::size_t Decoder::slotOf(const PieceKey& key)
 {
     return static_cast<std::size_t>(((key.head ^ key.tail) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+}
+
+std::string DecodeCipherText(const CipherTable& table, const MessageSink& show,
+                             std::string_view cipherText)
+{
+    return Decoder(table, show).plainText(cipherText);
 }
 
 }  // namespace cipher

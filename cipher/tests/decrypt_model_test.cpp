@@ -232,7 +232,7 @@ TEST(Decoder, TrailingZeroSymbolStillCounts)
     const std::string one = s({16});
     // Empty pieces after them, so that the two are read as short pieces are.
     const std::string text = one + "," + one + std::string(1, '\0') + std::string(100, ',');
-    EXPECT_EQ(cipher::Decoder(table, show).plainText(text), "ab" + std::string(100, 'z'));
+    EXPECT_EQ(cipher::DecodeCipherText(table, show, text), "ab" + std::string(100, 'z'));
 }
 
 }  // namespace

@@ -6,13 +6,6 @@
 
 namespace text {
 
-LineList LineList::fromText(std::string_view s)
-{
-    LineList list;
-    for (std::string_view line : splitLines(textBeforeZero(s))) list.add(line);
-    return list;
-}
-
 LineList LineList::loadFromFile(const std::filesystem::path& path)
 {
     // The text already ends before its first zero byte.

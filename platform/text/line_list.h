@@ -12,11 +12,9 @@ class LineList {
 public:
     LineList() = default;
 
-    // The lines of a text: a line ends at CR LF, a lone CR or a lone LF; a
-    // zero byte ends the text; a final break makes no empty line.
-    static LineList fromText(std::string_view s);
-    // As fromText on the file's bytes, read no further than its first zero
-    // byte; throws cannotOpenFile.
+    // The lines of the file's text: a line ends at CR LF, a lone CR or a
+    // lone LF; the first zero byte ends the text; a final break makes no
+    // empty line. Throws cannotOpenFile.
     static LineList loadFromFile(const std::filesystem::path& path);
 
     std::size_t count() const { return lines_.size(); }

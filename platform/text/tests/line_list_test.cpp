@@ -31,11 +31,6 @@ class LineListLoading : public testing::TestWithParam<LoadCase> {};
 
 TEST_P(LineListLoading, SplitsAtEveryKindOfBreak)
 {
-    EXPECT_EQ(linesOf(text::LineList::fromText(GetParam().bytes)), GetParam().lines);
-}
-
-TEST_P(LineListLoading, FromAFileAsFromItsBytes)
-{
     test_support::TempFolder folder;
     EXPECT_EQ(linesOf(text::LineList::loadFromFile(folder.write("list.txt", GetParam().bytes))),
               GetParam().lines);
@@ -64,7 +59,8 @@ using test_support::errorOf;
 
 TEST(LineList, IndexOutsideTheListIsTheIndexError)
 {
-    text::LineList list = text::LineList::fromText("a\r\nb");
+    test_support::TempFolder folder;
+    const text::LineList list = text::LineList::loadFromFile(folder.write("list.txt", "a\r\nb"));
     for (long long index : {-1LL, 2LL, 100LL}) {
         SCOPED_TRACE(index);
         const std::string expected = "List index out of bounds (" + std::to_string(index) + ")";
