@@ -20,9 +20,10 @@ std::variant<CipherTable, TableLoadFailed> ReadCipherTable(const std::filesystem
         return TableLoadFailed{};
     }
     CipherTable table;
-    table.Characters = lines.get(0);
-    table.PackingSymbols = lines.get(4);
-    table.Numbers = SplitNumbers(lines.get(2));
+    TakeTableLines(
+        lines, [&](const std::string& line) { table.Characters = line; },
+        [&](const std::string& line) { table.PackingSymbols = line; },
+        [&](const std::string& line) { table.Numbers = SplitNumbers(line); });
     return table;
 }
 

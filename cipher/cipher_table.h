@@ -1,6 +1,8 @@
 #pragma once
 // The cipher table and its file LORVE.dat beside the program.
 
+#include "platform/text/line_list.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -27,9 +29,22 @@ struct TableLoadFailed {};
 std::filesystem::path TableFilePath();
 
 // The table in the file; TableLoadFailed when it cannot be opened or read.
-// A file of fewer than five lines throws listIndexError for the first line
-// asked for (in the order 1, 5, 3) that is missing. Tests nothing else.
+// A file of fewer than five lines throws listIndexError as TakeTableLines
+// does. Tests nothing else.
 std::variant<CipherTable, TableLoadFailed> ReadCipherTable(const std::filesystem::path& path);
+
+// Hands a table file's lines to their takers in the order its readers ask
+// for them: the characters (line 1), the packing symbols (line 5), the
+// numbers line (line 3). A file too short for one throws listIndexError for
+// it once the lines before it are taken.
+template <typename TakeCharacters, typename TakePackingSymbols, typename TakeNumbersLine>
+void TakeTableLines(const text::LineList& lines, TakeCharacters&& characters,
+                    TakePackingSymbols&& packingSymbols, TakeNumbersLine&& numbersLine)
+{
+    characters(lines.get(0));
+    packingSymbols(lines.get(4));
+    numbersLine(lines.get(2));
+}
 
 // The parts before each backquote; what follows the last one is dropped.
 std::vector<std::string> SplitNumbers(std::string_view numbersLine);

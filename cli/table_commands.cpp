@@ -39,15 +39,23 @@ bool refused(const tables::ComposedTable& table, const Messages& messages)
 int runCheck(const Options& options, const Terminal& terminal)
 {
     const std::filesystem::path path = tableToRead(options);
-    // As the editor fills its controls on opening, lines asked for in the
-    // order 1, 5, 3, and as its Save trims them and composes the table. A
-    // file that cannot be read is reported: the editor's empty controls
-    // would only say that no packing symbols were typed.
+    // As the editor fills its controls on opening, and as its Save trims
+    // them and composes the table. A file that cannot be read is reported:
+    // the editor's empty controls would only say that no packing symbols
+    // were typed.
     const text::LineList lines = text::LineList::loadFromFile(path);
-    std::string characters = tables::RemoveSpaces(lines.get(0));
-    const tables::SetChoice sets = tables::takeSets(characters);
-    const std::string& packingSymbols = lines.get(4);
-    const std::string& numbersLine = lines.get(2);
+    std::string characters;
+    tables::SetChoice sets;
+    std::string_view packingSymbols;
+    std::string_view numbersLine;
+    cipher::TakeTableLines(
+        lines,
+        [&](const std::string& line) {
+            characters = tables::RemoveSpaces(line);
+            sets = tables::takeSets(characters);
+        },
+        [&](const std::string& line) { packingSymbols = line; },
+        [&](const std::string& line) { numbersLine = line; });
     const tables::ComposedTable table = tables::composeTable(
         sets, text::trim(characters), text::trim(numbersLine), text::trim(packingSymbols));
     if (refused(table, terminal.messages)) return kFailed;
@@ -64,17 +72,13 @@ int runCheck(const Options& options, const Terminal& terminal)
 int runGenerate(const Options& options, const Terminal& terminal)
 {
     // The generator's memo, which the editor's Memo1 receives and its Save
-    // trims; counted as the Save counts it.
+    // trims.
     const std::string typed =
         toCp1251(options.characters.value_or(""), terminal.text, " параметра --chars");
-    const std::string_view characters = text::trim(typed);
-    const std::size_t count =
-        tables::composeTable(options.sets, characters, {}, {}).characters.size();
-
     text::SystemRandom random;
-    const tables::DrawnTable drawn = tables::drawTable(count, random);
-    const tables::ComposedTable table =
-        tables::composeTable(options.sets, characters, drawn.numbersLine, drawn.packingLetters);
+    const tables::DrawnTable drawn = tables::drawTableFor(options.sets, typed, random);
+    const tables::ComposedTable table = tables::composeTable(
+        options.sets, text::trim(typed), drawn.numbersLine, drawn.packingLetters);
     if (refused(table, terminal.messages)) return kFailed;
 
     if (options.output && *options.output == "-") {

@@ -1,6 +1,7 @@
 #include "tables/table_drawing.h"
 
 #include "cipher/cipher_table.h"
+#include "platform/text/strings.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -47,6 +48,13 @@ DrawnTable drawTable(std::size_t characterCount, text::RandomSource& random)
     table.packingLetters = drawPackingLetters(random);
     table.numbersLine = drawNumbersLine(random, characterCount);
     return table;
+}
+
+DrawnTable drawTableFor(SetChoice sets, std::string_view memoText, text::RandomSource& random)
+{
+    // The Save trims the memo before it composes the table.
+    const std::size_t count = composeTable(sets, text::trim(memoText), {}, {}).characters.size();
+    return drawTable(count, random);
 }
 
 }  // namespace tables

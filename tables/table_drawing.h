@@ -3,9 +3,11 @@
 // window is involved, so the window and the command line draw alike.
 
 #include "platform/text/random.h"
+#include "tables/table_checks.h"
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace tables {
 
@@ -19,5 +21,9 @@ struct DrawnTable {
 // followed by a backquote. There are only 9999 such numbers, so a longer
 // table gets 9999 and the editor's count test refuses it.
 DrawnTable drawTable(std::size_t characterCount, text::RandomSource& random);
+
+// The draw for the table the editor's Save composes from the ticked sets and
+// the generator's memo text: as many numbers as the Save counts characters.
+DrawnTable drawTableFor(SetChoice sets, std::string_view memoText, text::RandomSource& random);
 
 }  // namespace tables

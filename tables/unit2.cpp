@@ -55,16 +55,20 @@ void TForm2::FormCreate()
         for (int line = 0; line < 5; ++line) table.add("");
     }
 
-    // Lines are asked for in the order 1, 5, 3, so that a short file fills
+    // Each control is filled as its line is read, so that a short file fills
     // what comes before its first missing line.
-    std::string characters = tables::RemoveSpaces(table.get(0));
-    const tables::SetChoice sets = tables::takeSets(characters);
-    if (sets.english) CheckBox1->setChecked(true);
-    if (sets.russian) CheckBox2->setChecked(true);
-    if (sets.digits) CheckBox3->setChecked(true);
-    Memo1->addLine(characters);
-    Memo3->addLine(table.get(4));
-    Memo2->addLine(table.get(2));
+    cipher::TakeTableLines(
+        table,
+        [&](const std::string& line) {
+            std::string characters = tables::RemoveSpaces(line);
+            const tables::SetChoice sets = tables::takeSets(characters);
+            if (sets.english) CheckBox1->setChecked(true);
+            if (sets.russian) CheckBox2->setChecked(true);
+            if (sets.digits) CheckBox3->setChecked(true);
+            Memo1->addLine(characters);
+        },
+        [&](const std::string& line) { Memo3->addLine(line); },
+        [&](const std::string& line) { Memo2->addLine(line); });
 }
 
 void TForm2::Button1Click()

@@ -1,6 +1,5 @@
 #include "tables/unit5.h"
 
-#include "platform/text/strings.h"
 #include "tables/table_drawing.h"
 #include "tables/unit2.h"
 
@@ -41,12 +40,9 @@ void TForm5::Button1Click()
     editor_->CheckBox2->setChecked(CheckBox2->isChecked());
     editor_->CheckBox3->setChecked(CheckBox3->isChecked());
 
-    // Counted as the editor's Save counts the characters.
     const tables::SetChoice sets{CheckBox1->isChecked(), CheckBox2->isChecked(),
                                  CheckBox3->isChecked()};
-    const std::size_t count =
-        tables::composeTable(sets, text::trim(memoText), {}, {}).characters.size();
-    const tables::DrawnTable drawn = tables::drawTable(count, random_);
+    const tables::DrawnTable drawn = tables::drawTableFor(sets, memoText, random_);
 
     editor_->Memo3->setMemoText("");
     editor_->Memo2->setMemoText("");
