@@ -1,7 +1,6 @@
 # Runs at install time, once the prefix is known: writes the desktop entry
 # with the launcher's full path, so that it starts the program also where the
-# prefix's bin/ is not on PATH, and installs the starter table unless one is
-# there already, since that one is the user's.
+# prefix's bin/ is not on PATH.
 
 set(prefix "${CMAKE_INSTALL_PREFIX}")
 
@@ -17,7 +16,3 @@ set(TAYNOVYAZ_EXEC "\"${exec}\"")
 configure_file("${TAYNOVYAZ_DESKTOP_TEMPLATE}" "${TAYNOVYAZ_STAGE_DIR}/org.taynovyaz.Taynovyaz.desktop" @ONLY)
 file(INSTALL DESTINATION "${prefix}/${TAYNOVYAZ_APPLICATIONS_DIR}" TYPE FILE
      FILES "${TAYNOVYAZ_STAGE_DIR}/org.taynovyaz.Taynovyaz.desktop")
-
-if(NOT EXISTS "$ENV{DESTDIR}${prefix}/${TAYNOVYAZ_PROGRAM_DIR}/LORVE.dat")
-  file(INSTALL DESTINATION "${prefix}/${TAYNOVYAZ_PROGRAM_DIR}" TYPE FILE FILES "${TAYNOVYAZ_TABLE}")
-endif()
