@@ -5,50 +5,18 @@
 #include "cipher/table_location.h"
 #include "platform/text/errors.h"
 #include "platform/text/files.h"
-#include "platform/text/memo_text.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <stdexcept>
-#include <utility>
 
 namespace cli {
 namespace {
 
-// All of standard input at once: large texts are read in few calls.
-std::string readAll(int fd)
-{
-    std::string bytes;
-    struct stat info {};
-    // A regular file is read in one go; the extra byte shows the end.
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-        bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
-    std::size_t used = 0;
-    for (;;) {
-        if (used == bytes.size()) bytes.resize(std::max<std::size_t>(1 << 20, 2 * used));
-        const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            throw std::runtime_error(text::systemReason(errno));
-        }
-        if (got == 0) break;
-        used += static_cast<std::size_t>(got);
-    }
-    bytes.resize(used);
-    return bytes;
-}
-
 // The text the box would hold once set to the input, which ends at a zero
-// byte. Both commands read a lone CR or LF as they read CR LF, so the breaks
+// byte, read on a file's terms, memory ceiling included. Both commands read a lone CR or LF as they read CR LF, so the breaks
 // are left as they come.
 std::string memoTextOfInput(const Terminal& terminal)
 {
-    std::string input = readAll(STDIN_FILENO);
-    input.resize(text::textBeforeZero(input).size());
-    return toCp1251(std::move(input), terminal.text);
+    return toCp1251(text::readTextFrom(STDIN_FILENO), terminal.text);
 }
 
 // Each box goes to standard error; a command that ends early ends either

@@ -271,6 +271,24 @@ TEST_F(MainWindowTest, AFailedOpenOrSaveIsReportedAndNothingIsLost)
     EXPECT_EQ(script_.dialogs.requests.size(), 2u);
 }
 
+// Pasted, U+0000 would reach the file as a zero byte, where the next Open
+// would stop.
+TEST_F(MainWindowTest, SaveRefusesAZeroCharacterAsItRefusesAnyOutsideWindows1251)
+{
+    const auto target = folder_ / "out.txt";
+    script_.dialogs.answers = {QString::fromStdString(target.string())};
+    form1_->Memo1->setPlainText(QString("ab") + QChar(0) + QString("cd"));
+    form1_->N3->trigger();
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_TRUE(script_.dialogs.requests.empty());
+    ASSERT_EQ(script_.boxes.shown.size(), 1u);
+    EXPECT_EQ(script_.boxes.shown[0].kind, ShownBox::Kind::ErrorBox);
+    EXPECT_EQ(script_.boxes.shown[0].caption, "Ошибка сохранения");
+    EXPECT_EQ(script_.boxes.shown[0].text,
+              "Текст содержит символы, которых нет в кодировке Windows-1251! "
+              "Первый из них — U+0000 в поле для ввода, позиция 3. Файл не сохранён.");
+}
+
 TEST_F(MainWindowTest, ImportCopiesInAndExportCopiesOutByteForByte)
 {
     const auto source = folder_ / "table.txt";

@@ -52,6 +52,33 @@ std::size_t decodeUtf8(std::string_view text, std::size_t i, char32_t& cp)
     return length;
 }
 
+// The one walk from UTF-8 to Windows-1251 behind every conversion: each
+// character the code page holds is appended to out as its byte. A byte that
+// starts no well-formed sequence goes to malformed(out, byte) and the walk
+// goes on at the next byte; a character the code page lacks goes to
+// unencodable(out, codePoint). Either returns false to stop the walk there.
+// Returns the offset where the walk stopped: utf8.size() if it did not.
+template <typename Malformed, typename Unencodable>
+std::size_t walkUtf8(std::string_view utf8, std::string& out, Malformed&& malformed,
+                     Unencodable&& unencodable)
+{
+    out.reserve(out.size() + utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        char32_t cp = 0;
+        const std::size_t length = decodeUtf8(utf8, i, cp);
+        if (length == 0) {
+            if (!malformed(out, utf8[i])) return i;
+            ++i;
+            continue;
+        }
+        if (const auto byte = unicodeToCp1251(cp)) out += static_cast<char>(*byte);
+        else if (!unencodable(out, cp)) return i;
+        i += length;
+    }
+    return i;
+}
+
 }  // namespace
 
 char32_t cp1251ToUnicode(unsigned char byte)
@@ -63,6 +90,7 @@ char32_t cp1251ToUnicode(unsigned char byte)
 
 std::optional<unsigned char> unicodeToCp1251(char32_t codePoint)
 {
+    if (codePoint == 0) return std::nullopt;
     if (codePoint < 0x80) return static_cast<unsigned char>(codePoint);
     if (codePoint >= 0x0410 && codePoint <= 0x044F)
         return static_cast<unsigned char>(0xC0 + (codePoint - 0x0410));
@@ -82,25 +110,14 @@ std::string cp1251ToUtf8(std::string_view bytes)
 std::string utf8ToCp1251(std::string_view utf8, bool* lossy)
 {
     std::string out;
-    out.reserve(utf8.size());
     bool lost = false;
-    for (std::size_t i = 0; i < utf8.size();) {
-        char32_t cp = 0;
-        const std::size_t length = decodeUtf8(utf8, i, cp);
-        if (length == 0) {
-            out += kUnmappable;
-            lost = true;
-            ++i;
-            continue;
-        }
-        i += length;
-        if (auto byte = unicodeToCp1251(cp); byte && cp != 0) {
-            out += static_cast<char>(*byte);
-        } else {
-            out += kUnmappable;
-            lost = true;
-        }
-    }
+    const auto standIn = [&](std::string& to) {
+        to += kUnmappable;
+        lost = true;
+        return true;
+    };
+    walkUtf8(utf8, out, [&](std::string& to, char) { return standIn(to); },
+             [&](std::string& to, char32_t) { return standIn(to); });
     if (lossy) *lossy = lost;
     return out;
 }
@@ -108,40 +125,30 @@ std::string utf8ToCp1251(std::string_view utf8, bool* lossy)
 std::variant<std::string, Utf8Fault> utf8ToCp1251Exactly(std::string_view utf8)
 {
     std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        if (lead < 0x80) {
-            out += static_cast<char>(lead);
-            ++i;
-            continue;
-        }
-        char32_t cp = 0;
-        const std::size_t length = decodeUtf8(utf8, i, cp);
-        if (length == 0) return Utf8Fault{i, std::nullopt};
-        const auto byte = unicodeToCp1251(cp);
-        if (!byte) return Utf8Fault{i, cp};
-        out += static_cast<char>(*byte);
-        i += length;
-    }
+    std::optional<char32_t> unencodable;
+    const std::size_t stop = walkUtf8(
+        utf8, out, [](std::string&, char) { return false; },
+        [&](std::string&, char32_t codePoint) {
+            unencodable = codePoint;
+            return false;
+        });
+    if (stop < utf8.size()) return Utf8Fault{stop, unencodable};
     return out;
 }
 
 std::string utf8ToCp1251ForTerminal(std::string_view utf8)
 {
     std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        char32_t cp = 0;
-        const std::size_t length = decodeUtf8(utf8, i, cp);
-        if (length == 0) {
-            out += utf8[i++];
-            continue;
-        }
-        const auto byte = unicodeToCp1251(cp);
-        out += byte ? static_cast<char>(*byte) : '?';
-        i += length;
-    }
+    walkUtf8(
+        utf8, out,
+        [](std::string& to, char byte) {
+            to += byte;
+            return true;
+        },
+        [](std::string& to, char32_t) {
+            to += '?';
+            return true;
+        });
     return out;
 }
 

@@ -16,6 +16,11 @@ namespace text {
 inline constexpr char kUnmappable = '\0';
 
 char32_t cp1251ToUnicode(unsigned char byte);
+
+// The byte of a character in the program's Windows-1251 texts; none for a
+// character the code page lacks, nor for U+0000: a zero byte ends a text
+// file, so what follows it would be lost on the next reading. Every
+// conversion and every check of a text asks this one question.
 std::optional<unsigned char> unicodeToCp1251(char32_t codePoint);
 
 std::string cp1251ToUtf8(std::string_view bytes);
@@ -26,7 +31,7 @@ std::string utf8ToCp1251(std::string_view utf8, bool* lossy = nullptr);
 
 // Where a UTF-8 text first fails to become Windows-1251, as iconv reports it:
 // the byte offset (from 0) of a malformed sequence, or of a character that
-// the code page cannot hold, which is then given.
+// the code page cannot hold (U+0000 among them), which is then given.
 struct Utf8Fault {
     std::size_t offset;
     std::optional<char32_t> unencodable;

@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <stdexcept>
 #include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace text {
 namespace {
@@ -37,44 +40,22 @@ private:
 
 constexpr std::size_t kReadPiece = 1 << 16;
 
-// The most one read may hold: a quarter of the machine's memory and of what
-// the process may map. Growing the buffer needs room for the old one and the
-// new one, and whoever reads a file copies its content again; past this a
-// file that never ends would bring the machine to a halt before it ran out.
-std::size_t memoryCeiling()
-{
-    std::size_t ceiling = std::numeric_limits<std::size_t>::max();
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGE_SIZE);
-    if (pages > 0 && pageSize > 0)
-        ceiling = static_cast<std::size_t>(pages) / 4 * static_cast<std::size_t>(pageSize);
-    for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
-        rlimit limit{};
-        if (::getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-            ceiling = std::min<std::size_t>(ceiling, limit.rlim_cur / 4);
-    }
-    return ceiling;
-}
+SyncCall syncCall = ::fsync;
 
-std::string readBytes(const fs::path& path, bool endAtZero, std::size_t enough)
+// Reads fd to its end, or to just before its first zero byte when
+// endAtZero, and at most `enough` bytes, into bytes. Gives the errno of a
+// failed read, or 0; throws std::bad_alloc past the ceiling.
+int readInto(int fd, std::string& bytes, bool endAtZero, std::size_t enough, std::size_t ceiling)
 {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0) throw cannotOpenFile(path, errno);
-
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) throw cannotOpenFile(path, errno);
-    if (S_ISDIR(info.st_mode)) throw cannotOpenFile(path, EISDIR);
-
-    const std::size_t ceiling = memoryCeiling();
-    std::string bytes;
-    if (S_ISREG(info.st_mode) && info.st_size > 0)
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
         bytes.reserve(std::min({static_cast<std::size_t>(info.st_size), enough, ceiling}));
     char buffer[kReadPiece];
     while (bytes.size() < enough) {
-        const ssize_t got = ::read(fd.get(), buffer, std::min(sizeof buffer, enough - bytes.size()));
+        const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, enough - bytes.size()));
         if (got < 0) {
             if (errno == EINTR) continue;
-            throw cannotOpenFile(path, errno);
+            return errno;
         }
         if (got == 0) break;
         std::size_t taken = static_cast<std::size_t>(got);
@@ -86,6 +67,21 @@ std::string readBytes(const fs::path& path, bool endAtZero, std::size_t enough)
         bytes.append(buffer, taken);
         if (zero != nullptr) break;
     }
+    return 0;
+}
+
+std::string readBytes(const fs::path& path, bool endAtZero, std::size_t enough)
+{
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0) throw cannotOpenFile(path, errno);
+
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) throw cannotOpenFile(path, errno);
+    if (S_ISDIR(info.st_mode)) throw cannotOpenFile(path, EISDIR);
+
+    std::string bytes;
+    if (const int error = readInto(fd.get(), bytes, endAtZero, enough, memoryCeiling()))
+        throw cannotOpenFile(path, error);
     return bytes;
 }
 
@@ -97,11 +93,24 @@ constexpr int kMostLinksFollowed = 40;
 // Temporary files start so; the name does not grow with the target's.
 constexpr std::string_view kTemporaryPrefix = ".taynovyaz-";
 
+// Read, never set: setting it even for a moment would give the files that
+// another thread creates meanwhile the wrong mode.
 mode_t currentUmask()
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
+    try {
+        const std::string status = readText("/proc/self/status");
+        const std::size_t line = status.find("\nUmask:");
+        if (line != std::string::npos) {
+            char* end = nullptr;
+            const unsigned long mask = std::strtoul(status.c_str() + line + 7, &end, 8);
+            if (end != status.c_str() + line + 7 && mask <= 0777) return static_cast<mode_t>(mask);
+        }
+    } catch (const std::exception&) {
+        // Without /proc, the fallback below.
+    }
+    // The strictest mask: a new file only its owner may read or write is
+    // the safe side of not knowing.
+    return 077;
 }
 
 fs::path folderOf(const fs::path& file)
@@ -170,7 +179,7 @@ bool copyContent(int from, int to)
         if (!writeAllAt(to, {buffer, static_cast<std::size_t>(got)}, offset)) return false;
         offset += got;
     }
-    return ::ftruncate(to, offset) == 0 && ::fsync(to) == 0;
+    return ::ftruncate(to, offset) == 0 && syncCall(to) == 0;
 }
 
 void syncFolder(const fs::path& folder)
@@ -179,7 +188,7 @@ void syncFolder(const fs::path& folder)
     FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() < 0) return;
     // Some file systems cannot sync a folder and say EINVAL.
-    if (::fsync(fd.get()) != 0 && errno != EINVAL) throw streamWriteError();
+    if (syncCall(fd.get()) != 0 && errno != EINVAL) throw streamWriteError();
 }
 
 // A file in the target's folder that takes the new content, or the old one
@@ -242,7 +251,7 @@ void replaceByRename(const fs::path& reported, const fs::path& target, Temporary
                      mode_t mode, std::string_view bytes)
 {
     if (::fchmod(file.fd(), mode) != 0) throw cannotCreateFile(reported, errno);
-    if (!writeAll(file.fd(), bytes) || ::fsync(file.fd()) != 0) throw streamWriteError();
+    if (!writeAll(file.fd(), bytes) || syncCall(file.fd()) != 0) throw streamWriteError();
     if (!file.giveName() || ::rename(file.name().c_str(), target.c_str()) != 0)
         throw cannotCreateFile(reported, errno);
     file.letGoOfName();
@@ -263,7 +272,7 @@ void writeInPlace(const fs::path& reported, const fs::path& target, TemporaryFil
     syncFolder(folderOf(target));
 
     if (writeAllAt(file.get(), bytes, 0) &&
-        ::ftruncate(file.get(), static_cast<off_t>(bytes.size())) == 0 && ::fsync(file.get()) == 0)
+        ::ftruncate(file.get(), static_cast<off_t>(bytes.size())) == 0 && syncCall(file.get()) == 0)
         return;
     if (copyContent(oldCopy.fd(), file.get())) throw streamWriteError();
     // The old content could not be put back: its copy stays for the user.
@@ -297,6 +306,38 @@ bool writeAll(int fd, std::string_view bytes)
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
+}
+
+// The most one read may hold: a quarter of the machine's memory and of what
+// the process may map. Growing the buffer needs room for the old one and the
+// new one, and whoever reads a file copies its content again; past this a
+// file that never ends would bring the machine to a halt before it ran out.
+std::size_t memoryCeiling()
+{
+    std::size_t ceiling = std::numeric_limits<std::size_t>::max();
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+    if (pages > 0 && pageSize > 0)
+        ceiling = static_cast<std::size_t>(pages) / 4 * static_cast<std::size_t>(pageSize);
+    for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        rlimit limit{};
+        if (::getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+            ceiling = std::min<std::size_t>(ceiling, limit.rlim_cur / 4);
+    }
+    return ceiling;
+}
+
+std::string readTextFrom(int fd, std::size_t ceiling)
+{
+    std::string bytes;
+    if (const int error = readInto(fd, bytes, true, std::numeric_limits<std::size_t>::max(), ceiling))
+        throw std::runtime_error(systemReason(error));
+    return bytes;
+}
+
+SyncCall replaceSyncCall(SyncCall call)
+{
+    return std::exchange(syncCall, call);
 }
 
 std::string readFile(const std::filesystem::path& path)

@@ -22,6 +22,14 @@ std::string readFile(const std::filesystem::path& path);
 std::string readText(const std::filesystem::path& path,
                      std::size_t enough = std::numeric_limits<std::size_t>::max());
 
+// The most one read may hold: past it the readers throw std::bad_alloc.
+std::size_t memoryCeiling();
+
+// An open file's or a pipe's text, as readText gives a file's: standard
+// input is read on the same terms as a file. Throws std::bad_alloc past the
+// ceiling, std::runtime_error with the system's reason when reading fails.
+std::string readTextFrom(int fd, std::size_t ceiling = memoryCeiling());
+
 // Replaces (or creates) the file. A failure leaves the old file byte for
 // byte as it was and no file beside it.
 // - A file the user may not write is refused, even where the folder would
@@ -48,5 +56,10 @@ bool writeAll(int fd, std::string_view bytes);
 
 // Copies source over target byte for byte, on the same terms.
 void copyFileReplacing(const std::filesystem::path& source, const std::filesystem::path& target);
+
+// What syncs a file or a folder to the disk for the writers: ::fsync, unless
+// a test puts a call of its own that watches them. Gives the one before.
+using SyncCall = int (*)(int fd);
+SyncCall replaceSyncCall(SyncCall call);
 
 }  // namespace text

@@ -101,8 +101,6 @@ std::string TMemo::memoText(bool* lossy) const
         const char16_t unit = raw[i].unicode();
         if (isBreak(unit)) {
             out += "\r\n";
-        } else if (unit < 0x80) {
-            out += static_cast<char>(unit);
         } else if (auto byte = text::unicodeToCp1251(unit)) {
             out += static_cast<char>(*byte);
         } else {
@@ -135,7 +133,7 @@ std::optional<UnmappableCharacter> TMemo::firstUnmappable() const
             codePoint = QChar::surrogateToUcs4(unit, raw[i + 1].unicode());
             length = 2;
         }
-        if (codePoint == 0 || !text::unicodeToCp1251(codePoint)) {
+        if (!text::unicodeToCp1251(codePoint)) {
             // Breaks before it have been counted; only those after it are left.
             const bool multiLine = line > 1 || std::any_of(raw.begin() + i + length, raw.end(),
                                                            [](QChar c) { return isBreak(c.unicode()); });

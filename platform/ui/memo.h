@@ -47,8 +47,9 @@ class TMemo : public QPlainTextEdit {
 public:
     TMemo(QWidget* parent, const QRect& geometry, const MemoOptions& options = {});
 
-    // The whole text; a character Windows-1251 cannot hold becomes
-    // text::kUnmappable, and lossy (if given) tells whether there was one.
+    // The whole text; a character that text::unicodeToCp1251 gives no byte
+    // for becomes text::kUnmappable, and lossy (if given) tells whether
+    // there was one.
     std::string memoText(bool* lossy = nullptr) const;
     // The first character that memoText() cannot carry, if there is one.
     std::optional<UnmappableCharacter> firstUnmappable() const;

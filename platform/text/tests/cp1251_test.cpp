@@ -194,6 +194,18 @@ TEST(Cp1251, ExactConversionKeepsEveryCharacterTheCodePageHolds)
     EXPECT_EQ(std::get<std::string>(text::utf8ToCp1251Exactly("Ёж\r\n")), "\xA8\xE6\r\n");
 }
 
+// A zero byte ends a text file, so U+0000 is refused as the code page's
+// missing characters are, though iconv would write it.
+TEST(Cp1251, TheZeroCharacterHasNoByte)
+{
+    EXPECT_EQ(text::unicodeToCp1251(U'\0'), std::nullopt);
+    const auto result = text::utf8ToCp1251Exactly("a\0b"s);
+    ASSERT_TRUE(std::holds_alternative<text::Utf8Fault>(result));
+    EXPECT_EQ(std::get<text::Utf8Fault>(result).offset, 1u);
+    EXPECT_EQ(std::get<text::Utf8Fault>(result).unencodable, std::optional<char32_t>(U'\0'));
+    EXPECT_EQ(text::utf8ToCp1251ForTerminal("a\0b"s), "a?b");
+}
+
 TEST(Cp1251, TerminalTextMarksWhatTheCodePageLacksAndKeepsForeignBytes)
 {
     EXPECT_EQ(text::utf8ToCp1251ForTerminal("Файл «日»: нет"),

@@ -1,6 +1,7 @@
 #include "platform/text/files.h"
 
 #include "platform/text/errors.h"
+#include "platform/text/testing/child_process.h"
 #include "platform/text/testing/other_users.h"
 #include "platform/text/testing/temp_folder.h"
 
@@ -11,11 +12,14 @@
 #include <fcntl.h>
 #include <functional>
 #include <limits>
+#include <new>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -294,6 +298,151 @@ TEST(ReadTextOfADevice, DevZeroEndsAtOnceAsAnEmptyFile)
     EXPECT_EQ(text::readText("/dev/zero"), "");
     EXPECT_EQ(errorOf([] { text::readText("/nonexistent/f"); }),
               "Cannot open file \"/nonexistent/f\". No such file or directory");
+}
+
+// A pipe whose other end a child fills with "y" without end; closed, it
+// ends the child.
+class EndlessPipe {
+public:
+    EndlessPipe()
+    {
+        int ends[2];
+        if (::pipe(ends) != 0) throw std::runtime_error("pipe failed");
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(ends[0]);
+            const std::string piece(65536, 'y');
+            while (text::writeAll(ends[1], piece)) {}
+            ::_exit(0);
+        }
+        ::close(ends[1]);
+        read_ = ends[0];
+    }
+    ~EndlessPipe()
+    {
+        ::close(read_);
+        ::kill(child_, SIGKILL);
+        ::waitpid(child_, nullptr, 0);
+    }
+    EndlessPipe(const EndlessPipe&) = delete;
+    EndlessPipe& operator=(const EndlessPipe&) = delete;
+    int fd() const { return read_; }
+
+private:
+    pid_t child_ = -1;
+    int read_ = -1;
+};
+
+// Whether reading the descriptor with the ceiling ran out of memory.
+bool ranOutOfMemory(int fd, std::size_t ceiling)
+{
+    try {
+        text::readTextFrom(fd, ceiling);
+    } catch (const std::bad_alloc&) {
+        return true;
+    }
+    return false;
+}
+
+TEST(ReadTextFrom, APipeEndsAtItsZeroByteAndStopsAtTheCeiling)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_TRUE(text::writeAll(ends[1], "ab\r\n\xC0\0cd"s));
+    ::close(ends[1]);
+    EXPECT_EQ(text::readTextFrom(ends[0]), "ab\r\n\xC0");
+    ::close(ends[0]);
+
+    EndlessPipe endless;
+    EXPECT_TRUE(ranOutOfMemory(endless.fd(), 1 << 20));
+}
+
+TEST(ReadTextFrom, AFileLongerThanTheCeilingRunsOutOfMemory)
+{
+    test_support::TempFolder folder;
+    const auto path = folder.write("f", std::string(300000, 'x'));
+    for (const std::size_t ceiling : {std::size_t{100000}, std::size_t{300000}}) {
+        SCOPED_TRACE(ceiling);
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(ranOutOfMemory(fd, ceiling), ceiling < 300000);
+        ::close(fd);
+    }
+}
+
+// What each sync of a replacing write met: a folder or a file, and what the
+// target held at that moment.
+struct Sync {
+    bool folder;
+    std::optional<std::string> target;
+    bool operator==(const Sync&) const = default;
+};
+
+void PrintTo(const Sync& s, std::ostream* os)
+{
+    *os << (s.folder ? "folder" : "file") << " with target " << s.target.value_or("(none)");
+}
+
+std::filesystem::path watchedTarget;
+std::vector<Sync> syncsSeen;
+
+int watchingSync(int fd)
+{
+    struct stat info {};
+    ::fstat(fd, &info);
+    std::optional<std::string> target;
+    if (std::filesystem::exists(watchedTarget)) target = test_support::readBytes(watchedTarget);
+    syncsSeen.push_back({S_ISDIR(info.st_mode), target});
+    return ::fsync(fd);
+}
+
+TEST_F(Files, TheNewFileIsSyncedBeforeItsRenameAndTheFolderAfter)
+{
+    watchedTarget = folder_ / "t.txt";
+    syncsSeen.clear();
+    const text::SyncCall previous = text::replaceSyncCall(watchingSync);
+    text::writeFileReplacing(watchedTarget, "first");
+    text::writeFileReplacing(watchedTarget, "second");
+    text::replaceSyncCall(previous);
+    EXPECT_EQ(syncsSeen, (std::vector<Sync>{{false, std::nullopt},
+                                            {true, "first"},
+                                            {false, "first"},
+                                            {true, "second"}}));
+}
+
+TEST_F(Files, AChainOfFortyLinksIsFollowedAndOneMoreIsRefused)
+{
+    folder_.write("file", "old");
+    std::string previous = "file";
+    for (int link = 1; link <= 41; ++link) {
+        const std::string name = "link" + std::to_string(link);
+        std::filesystem::create_symlink(previous, folder_ / name);
+        previous = name;
+    }
+    text::writeFileReplacing(folder_ / "link40", "new");
+    EXPECT_EQ(folder_.read("file"), "new");
+    EXPECT_EQ(errorOf([&] { text::writeFileReplacing(folder_ / "link41", "x"); }),
+              "Cannot create file \"" + (folder_ / "link41").string() +
+                  "\". Too many levels of symbolic links");
+    EXPECT_EQ(folder_.read("file"), "new");
+}
+
+// The mode of a new file follows the umask, which stays as it was: read in
+// a child, whose umask ends with it.
+TEST_F(Files, ANewFilesModeFollowsTheUmaskLeftAsItWas)
+{
+    for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{0}, mode_t{077}}) {
+        SCOPED_TRACE(mask);
+        const auto target = folder_ / ("mask" + std::to_string(mask));
+        const std::string seen = test_support::resultFromChild(
+            [&] { ::umask(mask); return true; },
+            [&] {
+                text::writeFileReplacing(target, "x");
+                return std::to_string(::umask(0));
+            });
+        EXPECT_EQ(seen, std::to_string(mask));
+        EXPECT_EQ(modeOf(target), 0666u & ~mask);
+    }
 }
 
 }  // namespace

@@ -119,11 +119,14 @@ TEST(MemoUnmappable, AZeroCharacterIsNamedToo)
     // The memo text would carry it as a zero byte, which ends a file.
     QWidget window;
     ui::TMemo memo(&window, QRect(0, 0, 200, 100));
-    memo.setPlainText(QString("ab") + QChar(0));
+    memo.setPlainText(QString("ab") + QChar(0) + QString("c"));
     const auto found = memo.firstUnmappable();
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(ui::unmappableCharacterNote(*found, "в поле для ввода"),
               "Первый из них — U+0000 в поле для ввода, позиция 3.");
+    bool lossy = false;
+    EXPECT_EQ(memo.memoText(&lossy), "ab\0c"s);
+    EXPECT_TRUE(lossy);
 }
 
 TEST(MemoCopy, TheOtherMemosTextArrivesAsItIs)
