@@ -76,9 +76,10 @@ std::filesystem::path TableLocation::readPath() const
 {
     if (!perUser_) return own_;
     struct stat info {};
-    if (::lstat(own_.c_str(), &info) == 0) return S_ISDIR(info.st_mode) ? shipped_ : own_;
+    if (::lstat(own_.c_str(), &info) == 0) return own_;
     // Only a file known to be missing lets the starter table stand in; when the
-    // user's own cannot even be looked at, reading it reports why.
+    // user's own cannot even be looked at, or something else stands in its
+    // place, reading it reports why.
     return errno == ENOENT || errno == ENOTDIR ? shipped_ : own_;
 }
 

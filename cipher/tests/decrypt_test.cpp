@@ -136,6 +136,8 @@ TEST_F(Decrypt, WordTextsAreTrimmed)
     const Outcome out = decrypt(b6 + "," + a5 + ";" + a5 + "," + b6 + ";" + b6);
     EXPECT_EQ(out.memo, "a a a\r\n");
     EXPECT_EQ(out.boxes, Boxes{});
+    // The last word, which no separator ends, is trimmed on its own too.
+    EXPECT_EQ(decrypt(b6 + ";" + a5 + "," + b6).memo, "a a\r\n");
 }
 
 TEST_F(Decrypt, ThirtyTwoDigitsEndTheCommandAfterTheWarningsBefore)

@@ -291,6 +291,11 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "read <root>/home/.local/share/taynovyaz/LORVE.dat | write Cannot create "
                     "file \"<root>/home/.local/share/taynovyaz/LORVE.dat\". Permission denied"},
+        // Reading it says what is wrong; the shipped table would pass for
+        // the user's own.
+        TroubleCase{"OwnIsAFolder",
+                    [](const FakeInstall& install) { fs::create_directories(install.own()); },
+                    "read <root>/home/.local/share/taynovyaz/LORVE.dat | write (no error)"},
         TroubleCase{"OwnADanglingLink",
                     [](const FakeInstall& install) {
                         fs::create_directories(install.dataFolder());

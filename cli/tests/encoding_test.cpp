@@ -193,5 +193,36 @@ TEST_F(InputBytes, MessagesAreInTheLocalesEncoding)
               0u);  // "Использование: taynovyaz-cli"
 }
 
+// A locale that is not installed is known by its name alone: that of LC_ALL,
+// else LC_CTYPE, else LANG, as the C library would take it.
+TEST_F(InputBytes, AMissingLocalesCodesetComesFromLcAllThenLcCtypeThenLang)
+{
+    const std::string path = table(kTable);
+    const std::string cp1251 = "xx_XX.CP1251";
+    const std::string utf8 = "xx_XX.UTF-8";
+    struct Row {
+        std::string lcAll, lcCtype, lang;
+        bool inCp1251;
+    };
+    const Row rows[] = {
+        {cp1251, utf8, utf8, true},
+        {utf8, cp1251, cp1251, false},
+        {"", cp1251, utf8, true},
+        {"", utf8, cp1251, false},
+        {"", "", cp1251, true},
+        {"", "", utf8, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("LC_ALL=" + row.lcAll + " LC_CTYPE=" + row.lcCtype + " LANG=" + row.lang);
+        const Result r = launch(
+            {.args = {"encrypt", "-t", path},
+             .input = "x",
+             .environment = {{"LC_ALL", row.lcAll}, {"LC_CTYPE", row.lcCtype}, {"LANG", row.lang}}});
+        EXPECT_EQ(r.status, 0);
+        // "Ошибка" in Windows-1251 or in UTF-8.
+        EXPECT_EQ(r.err.rfind(row.inCp1251 ? "\xCE\xF8\xE8\xE1\xEA\xE0 " : "Ошибка ", 0), 0u) << r.err;
+    }
+}
+
 }  // namespace
 }  // namespace cli_test

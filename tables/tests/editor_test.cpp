@@ -199,6 +199,10 @@ const LoadCase kLoadCases[] = {
     {"ARunBrokenByACharacterIsNotFound", Source::File,
      kEnglish.substr(0, 20) + "#" + kEnglish.substr(20) + "\r\n\r\n\r\n\r\n\r\n", {},
      kEnglish.substr(0, 20) + "#" + kEnglish.substr(20) + "\r\n", "\r\n", "\r\n", nullptr},
+    // Taken first, the English letters leave the Russian ones whole.
+    {"EnglishLettersAreTakenBeforeRussianOnes", Source::File,
+     kRussian.substr(0, 33) + kEnglish + kRussian.substr(33) + "\r\n\r\n\r\n\r\n\r\n",
+     {true, true, false}, "\r\n", "\r\n", "\r\n", nullptr},
     {"RussianWithoutYoIsNotTheSet", Source::File, kRussianWithoutYo + "\r\n\r\n\r\n\r\n\r\n", {},
      kRussianWithoutYo + "\r\n", "\r\n", "\r\n", nullptr},
     // Spaces go from line 1 before the sets are looked for; lines 3 and 5
