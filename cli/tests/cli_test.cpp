@@ -157,15 +157,19 @@ TEST_F(CipherCommands, RunningOutOfMemoryIsReportedAsTheWindowReportsIt)
     GTEST_SKIP() << "the sanitizer reserves more address space than a memory limit would let the "
                     "program have";
 #endif
-    // A table of "y" lines without end and without a zero byte, read with
-    // 256 MiB of memory.
-    const Result r = launch({.program = "/bin/bash",
-                             .args = {"-c", "ulimit -v 262144 && exec \"$0\" encrypt --table <(yes)",
-                                      TAYNOVYAZ_CLI},
-                             .input = "ab"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Тайновязь: Out of memory.\n");
+    // A table, then a text, of "y" lines without end and without a zero
+    // byte, read with 256 MiB of memory.
+    const std::string table = this->table(tableFile("y", "1`"));
+    for (const std::string command : {"encrypt --table <(yes)", "encrypt --table \"$1\" < <(yes)"}) {
+        SCOPED_TRACE(command);
+        const Result r = launch({.program = "/bin/bash",
+                                 .args = {"-c", "ulimit -v 262144 && exec \"$0\" " + command,
+                                          TAYNOVYAZ_CLI, table},
+                                 .input = "ab"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "Тайновязь: Out of memory.\n");
+    }
 }
 
 }  // namespace

@@ -300,11 +300,11 @@ TEST(ReadTextOfADevice, DevZeroEndsAtOnceAsAnEmptyFile)
               "Cannot open file \"/nonexistent/f\". No such file or directory");
 }
 
-// A pipe whose other end a child fills with "y" without end; closed, it
-// ends the child.
-class EndlessPipe {
+// A pipe whose other end a child fills with `size` bytes of "y", eight
+// times the ceiling that reads it, so that a reader without one ends well.
+class LongPipe {
 public:
-    EndlessPipe()
+    explicit LongPipe(std::size_t size)
     {
         int ends[2];
         if (::pipe(ends) != 0) throw std::runtime_error("pipe failed");
@@ -312,20 +312,21 @@ public:
         if (child_ == 0) {
             ::close(ends[0]);
             const std::string piece(65536, 'y');
-            while (text::writeAll(ends[1], piece)) {}
+            for (std::size_t written = 0; written < size && text::writeAll(ends[1], piece);)
+                written += piece.size();
             ::_exit(0);
         }
         ::close(ends[1]);
         read_ = ends[0];
     }
-    ~EndlessPipe()
+    ~LongPipe()
     {
+        // Closed, it ends a child still writing.
         ::close(read_);
-        ::kill(child_, SIGKILL);
         ::waitpid(child_, nullptr, 0);
     }
-    EndlessPipe(const EndlessPipe&) = delete;
-    EndlessPipe& operator=(const EndlessPipe&) = delete;
+    LongPipe(const LongPipe&) = delete;
+    LongPipe& operator=(const LongPipe&) = delete;
     int fd() const { return read_; }
 
 private:
@@ -353,8 +354,8 @@ TEST(ReadTextFrom, APipeEndsAtItsZeroByteAndStopsAtTheCeiling)
     EXPECT_EQ(text::readTextFrom(ends[0]), "ab\r\n\xC0");
     ::close(ends[0]);
 
-    EndlessPipe endless;
-    EXPECT_TRUE(ranOutOfMemory(endless.fd(), 1 << 20));
+    LongPipe longPipe(8 << 20);
+    EXPECT_TRUE(ranOutOfMemory(longPipe.fd(), 1 << 20));
 }
 
 TEST(ReadTextFrom, AFileLongerThanTheCeilingRunsOutOfMemory)
