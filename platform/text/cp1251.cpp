@@ -65,6 +65,12 @@ std::size_t walkUtf8(std::string_view utf8, std::string& out, Malformed&& malfor
     out.reserve(out.size() + utf8.size());
     std::size_t i = 0;
     while (i < utf8.size()) {
+        // ASCII but the zero byte stands for itself, and is most of a text.
+        if (const auto lead = static_cast<unsigned char>(utf8[i]); lead != 0 && lead < 0x80) {
+            out += static_cast<char>(lead);
+            ++i;
+            continue;
+        }
         char32_t cp = 0;
         const std::size_t length = decodeUtf8(utf8, i, cp);
         if (length == 0) {
