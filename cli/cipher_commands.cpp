@@ -12,8 +12,9 @@ namespace cli {
 namespace {
 
 // The text the box would hold once set to the input, which ends at a zero
-// byte, read on a file's terms, memory ceiling included. Both commands read a lone CR or LF as they read CR LF, so the breaks
-// are left as they come.
+// byte; it is read on a file's terms, memory ceiling included. Both commands
+// read a lone CR or LF as they read CR LF, so the breaks are left as they
+// come.
 std::string memoTextOfInput(const Terminal& terminal)
 {
     return toCp1251(text::readTextFrom(STDIN_FILENO), terminal.text);
