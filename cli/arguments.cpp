@@ -249,13 +249,15 @@ std::variant<Options, ShowHelp, ShowVersion, WrongArguments> parseArguments(int 
     return parser.finish();
 }
 
-std::string_view helpText() { return kHelp; }
+std::string_view helpText() { return kHelpText; }
 
 std::string versionText()
 {
     return "taynovyaz-cli " TAYNOVYAZ_VERSION "\n"
-           "Авторы: " + std::string(program::AuthorName) + ". Условия лицензии: " +
-           std::string(program::LicencePageAddress) + "\n";
+           "Авторы: " + std::string(program::AuthorName) + ".\n"
+           "Лицензия GPLv3+: GNU GPL версии 3 или новее <" + std::string(program::LicencePageAddress) + ">.\n"
+           "Это свободная программа: её можно изменять и распространять.\n"
+           "Гарантий нет в той мере, в какой это допускает закон.\n";
 }
 
 }  // namespace cli

@@ -137,15 +137,17 @@ TEST_F(HelpAndVersion, HelpTellsEveryCommandAndOptionAndWhatTheCipherIsNot)
     }
 }
 
-TEST_F(HelpAndVersion, VersionIsTheBuildsOwnOnTwoLines)
+TEST_F(HelpAndVersion, VersionIsTheBuildsOwnAndNamesTheLicence)
 {
     const Result r = run({"--version"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     const std::string first = "taynovyaz-cli " TAYNOVYAZ_VERSION "\n";
     EXPECT_EQ(r.out.substr(0, first.size()), first);
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 2);
-    EXPECT_NE(r.out.find("лицензии"), std::string::npos);
+    EXPECT_NE(r.out.find("\nЛицензия GPLv3+: GNU GPL версии 3 или новее "
+                         "<https://www.gnu.org/licenses/gpl-3.0.html>.\n"),
+              std::string::npos);
+    EXPECT_EQ(r.out.back(), '\n');
 }
 
 TEST_F(HelpAndVersion, HelpThatCannotBeWrittenIsReported)
