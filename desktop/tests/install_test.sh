@@ -64,7 +64,7 @@ cmp -s "$program_dir/LORVE.dat" "$table" || fail "the starter table is not besid
 [ -f "$desktop" ] || fail "no desktop entry"
 [ -f "$metainfo" ] || fail "no metainfo"
 
-for size in 32 64 128 256; do
+for size in 16 22 24 32 48 64 128 256; do
   icon=$prefix/share/icons/hicolor/${size}x${size}/apps/org.taynovyaz.Taynovyaz.png
   [ -f "$icon" ] || fail "no ${size} px icon"
   [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "the ${size} px icon has another size"
@@ -73,7 +73,11 @@ done
 
 desktop-file-validate "$desktop" || fail "desktop-file-validate refused the entry"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refused the metainfo"
-grep -qx 'Name=Тайновязь' "$desktop" || fail "the entry's name"
+# English by default, Russian where the desktop speaks it.
+for line in 'Name=Taynovyaz' 'Name[ru]=Тайновязь'; do
+  grep -qxF "$line" "$desktop" || fail "the entry has no $line"
+done
+grep -qF '<name xml:lang="ru">Тайновязь</name>' "$metainfo" || fail "the metainfo has no Russian name"
 grep -qx 'Categories=Utility;' "$desktop" || fail "the entry's category"
 grep -qx "Exec=\"$prefix/bin/taynovyaz\"" "$desktop" || fail "the entry does not start the installed launcher"
 
