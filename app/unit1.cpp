@@ -4,6 +4,7 @@
 #include "platform/text/errors.h"
 #include "platform/text/files.h"
 #include "platform/ui/boxes.h"
+#include "tables/unit2.h"
 
 #include <QFile>
 #include <QIcon>
@@ -81,7 +82,7 @@ void TForm1::createMenu()
     N11 = N9.addItem("О программе", QKeySequence("F2"), [this] { N11Click(); });
 }
 
-void TForm1::attachWindows(ui::TForm* form2, ui::TForm* form3, ui::TForm* form5, ui::TForm* form4)
+void TForm1::attachWindows(TForm2* form2, ui::TForm* form3, ui::TForm* form5, ui::TForm* form4)
 {
     form2_ = form2;
     form3_ = form3;
@@ -129,7 +130,8 @@ void TForm1::showCommandResult(const std::optional<std::string>& memoText)
 void TForm1::N6Click()
 {
     if (!OpenTable.execute()) return;
-    text::copyFileReplacing(localPath(OpenTable.fileName()), table_.writePath());
+    table_.replace(text::readFile(localPath(OpenTable.fileName())));
+    if (form2_) form2_->ReloadTable();
 }
 
 void TForm1::N7Click()

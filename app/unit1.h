@@ -12,13 +12,14 @@
 #include <string>
 
 class QAction;
+class TForm2;
 
 class TForm1 : public ui::TForm {
 public:
     explicit TForm1(cipher::TableLocation table);
 
-    // The four windows the menu shows.
-    void attachWindows(ui::TForm* form2, ui::TForm* form3, ui::TForm* form5, ui::TForm* form4);
+    // The four windows the menu shows; an import shows its table in the editor.
+    void attachWindows(TForm2* form2, ui::TForm* form3, ui::TForm* form5, ui::TForm* form4);
 
     ui::TMemo* Memo1;
     ui::TMainMenu MainMenu1;
@@ -55,7 +56,7 @@ private:
     void showCommandResult(const std::optional<std::string>& memoText);
 
     cipher::TableLocation table_;
-    ui::TForm* form2_ = nullptr;
+    TForm2* form2_ = nullptr;
     ui::TForm* form3_ = nullptr;
     ui::TForm* form5_ = nullptr;
     ui::TForm* form4_ = nullptr;

@@ -1,9 +1,12 @@
 #include "cipher/table_location.h"
 
 #include "cipher/cipher_table.h"
+#include "cipher/kept_tables.h"
+#include "platform/text/files.h"
 #include "platform/text/errors.h"
 
 #include <cerrno>
+#include <ctime>
 #include <cstdlib>
 #include <vector>
 
@@ -89,6 +92,20 @@ std::filesystem::path TableLocation::writePath() const
     if (const int error = createFolders(own_.parent_path()); error != 0)
         throw text::cannotCreateFile(own_, error);
     return own_;
+}
+
+std::optional<std::filesystem::path> TableLocation::replace(std::string_view bytes) const
+{
+    const std::filesystem::path target = writePath();
+    const auto kept = KeepTable(target, bytes, std::time(nullptr), perUser_);
+    try {
+        text::writeFileReplacing(target, bytes);
+    } catch (...) {
+        if (kept) TakeBackKeptCopy(target, *kept);
+        throw;
+    }
+    ForgetOldestKeptTables(target);
+    return kept;
 }
 
 TableLocation CurrentTableLocation()

@@ -87,9 +87,14 @@ int runGenerate(const Options& options, const Terminal& terminal)
         if (!text::writeAll(STDOUT_FILENO, bytes)) throw text::streamWriteError();
         return kDone;
     }
-    const std::filesystem::path target =
-        options.output ? *options.output : cipher::CurrentTableLocation().writePath();
-    cipher::WriteCipherTable(target, table.characters, table.numbersLine, table.packingSymbols);
+    if (options.output) {
+        cipher::WriteCipherTable(*options.output, table.characters, table.numbersLine,
+                                 table.packingSymbols);
+        return kDone;
+    }
+    const auto kept = cipher::CurrentTableLocation().replace(
+        cipher::CipherTableFile(table.characters, table.numbersLine, table.packingSymbols));
+    if (kept) terminal.messages.error("Прежняя таблица сохранена в " + kept->string());
     return kDone;
 }
 

@@ -2,6 +2,7 @@
 
 #include "cipher/cipher_table.h"
 #include "platform/text/errors.h"
+#include "platform/text/files.h"
 #include "platform/text/line_list.h"
 #include "platform/text/strings.h"
 #include "platform/ui/boxes.h"
@@ -47,6 +48,8 @@ TForm2::TForm2(ui::TForm* owner, cipher::TableLocation table)
 
 void TForm2::FormCreate()
 {
+    // Taken before the lines: a change in between makes the Save ask.
+    known_ = tableOnDisk();
     text::LineList table;
     try {
         table = text::LineList::loadFromFile(table_.readPath());
@@ -100,7 +103,36 @@ void TForm2::Button1Click()
         trimmed2, trimmed3);
     if (const auto refusal = tables::checkTable(table)) refuse(refusal->caption, refusal->text);
 
-    cipher::WriteCipherTable(table_.writePath(), table.characters, table.numbersLine, table.packingSymbols);
+    const std::string bytes =
+        cipher::CipherTableFile(table.characters, table.numbersLine, table.packingSymbols);
+    if (const auto now = tableOnDisk(); now && now != known_ &&
+        !ui::askQuestion(this, "Таблица изменилась",
+                         "Файл таблицы изменён другой программой после того, как редактор его "
+                         "прочитал. Заменить его таблицей из редактора?"))
+        throw text::SilentStop{};
+    table_.replace(bytes);
+    known_ = bytes;
+}
+
+void TForm2::ReloadTable()
+{
+    for (ui::TMemo* memo : {Memo1, Memo2, Memo3}) memo->setMemoText("");
+    for (ui::TCheckBox* box : {CheckBox1, CheckBox2, CheckBox3}) box->setChecked(false);
+    try {
+        FormCreate();
+    } catch (const text::Error&) {
+        // A file too short for a table fills what it holds; importing one
+        // stays without a word, as it always was.
+    }
+}
+
+std::optional<std::string> TForm2::tableOnDisk() const
+{
+    try {
+        return text::readText(table_.readPath());
+    } catch (const text::Error&) {
+        return std::nullopt;
+    }
 }
 
 void TForm2::Button2Click() { close(); }

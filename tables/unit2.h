@@ -8,6 +8,9 @@
 #include "platform/ui/memo.h"
 #include "tables/table_checks.h"
 
+#include <optional>
+#include <string>
+
 class TForm2 : public ui::TForm {
 public:
     TForm2(ui::TForm* owner, cipher::TableLocation table);
@@ -27,6 +30,9 @@ public:
 
     // Loads the table file into the controls; run once, at start-up.
     void FormCreate();
+    // Shows the table file as start-up would, once another command of the
+    // program replaced it.
+    void ReloadTable();
     // Save: tests the table and writes the file.
     void Button1Click();
     // Cancel: hides the window, keeping every edit.
@@ -35,6 +41,11 @@ public:
 private:
     // The error box of a failed test, then a silent stop.
     [[noreturn]] void refuse(const QString& caption, const QString& message);
+    // The current table file's bytes; nothing when there is none to read.
+    std::optional<std::string> tableOnDisk() const;
 
     cipher::TableLocation table_;
+    // The table file as the editor last read or wrote it, so that its Save
+    // never writes unasked over what another program put there since.
+    std::optional<std::string> known_;
 };

@@ -424,6 +424,9 @@ protected:
 
         form_ = std::make_unique<TForm1>(cipher::TableLocation(table_));
         editor_ = std::make_unique<TForm2>(form_.get(), cipher::TableLocation(table_));
+        // The editor reads the table at start-up, so its Save has no question to ask.
+        ui::runCommand([&] { editor_->FormCreate(); });
+        script_.boxes.shown.clear();
         form_->Memo1->setMemoText(newBytes());
         editor_->Memo1->setMemoText("ab");
         editor_->Memo2->setMemoText("1`2`");
@@ -508,8 +511,26 @@ TEST_P(TargetTest, AnOrdinaryUserWritesOnlyWhatTheyMayAndTheFileStaysWhatItWas)
     }
 
     EXPECT_EQ(test_support::runAsSaver(users_, [&] { return write(); }), report);
+    Entries actual = entriesOf(folder_.path());
+    // A replaced table is kept first, the saver's alone, in a folder made as
+    // the saver makes one beside it.
+    const bool replacesATable = (command() == Command::TableWrite || command() == Command::Import) &&
+                                report.empty() && target() != Target::DanglingLink;
+    const std::string keptFolder = "program/LORVE.old";
+    if (replacesATable) {
+        EXPECT_EQ(actual[keptFolder], (Entry{"folder", users_.saver, users_.saverGroup, 0755, 0, ""}));
+        actual.erase(keptFolder);
+        std::vector<Entry> kept;
+        std::erase_if(actual, [&](const auto& entry) {
+            if (!entry.first.starts_with(keptFolder + "/LORVE-")) return false;
+            kept.push_back(entry.second);
+            return true;
+        });
+        EXPECT_EQ(kept, (std::vector<Entry>{
+                            {describe(kOldBytes), users_.saver, users_.saverGroup, 0600, 1, ""}}));
+    }
     // Bytes, owner, group, mode, links and link targets, and no file beside them.
-    EXPECT_EQ(entriesOf(folder_.path()), expected);
+    EXPECT_EQ(actual, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,10 +1,14 @@
 #include "app/unit1.h"
 
+#include "platform/ui/application.h"
+#include "tables/unit2.h"
+
 #include "platform/text/testing/temp_folder.h"
 #include "platform/ui/testing/scripted.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -12,6 +16,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,7 +41,7 @@ protected:
     {
         table_ = folder_ / "LORVE.dat";
         form1_ = std::make_unique<TForm1>(cipher::TableLocation(table_));
-        form2_ = std::make_unique<ui::TForm>(form1_.get(), ui::TForm::Border::Tool, "Редактор таблиц", 549, 270);
+        form2_ = std::make_unique<TForm2>(form1_.get(), cipher::TableLocation(table_));
         form3_ = std::make_unique<ui::TForm>(form1_.get(), ui::TForm::Border::Tool, "О программе", 279, 184);
         form5_ = std::make_unique<ui::TForm>(form1_.get(), ui::TForm::Border::Tool, "Генератор таблиц", 340, 148);
         form4_ = std::make_unique<ui::TForm>(form1_.get(), ui::TForm::Border::Tool, "Справка", 361, 299);
@@ -54,7 +59,8 @@ protected:
     test_support::TempFolder folder_;
     std::filesystem::path table_;
     std::unique_ptr<TForm1> form1_;
-    std::unique_ptr<ui::TForm> form2_, form3_, form5_, form4_;
+    std::unique_ptr<TForm2> form2_;
+    std::unique_ptr<ui::TForm> form3_, form5_, form4_;
 };
 
 TEST_F(MainWindowTest, LayoutCaptionsAndTabOrder)
@@ -302,6 +308,46 @@ TEST_F(MainWindowTest, ImportCopiesInAndExportCopiesOutByteForByte)
     press(form1_->Memo1, Qt::Key_F6);
     EXPECT_EQ(readBytes(exported), bytes);
     EXPECT_TRUE(script_.boxes.shown.empty());
+}
+
+// A friend's table imported over the table the editor read at start-up: the
+// editor shows it as start-up would, so its Save writes the friend's table
+// back without a question, and the friend's letter still decrypts; the table
+// it replaced is kept.
+TEST_F(MainWindowTest, AnImportShowsTheImportedTableInTheEditorWhoseSaveKeepsIt)
+{
+    // x, y, z and the digits, which tick "Цифры".
+    std::string numbers;
+    for (int n = 1; n <= 13; ++n) numbers += std::to_string(n) + "`";
+    const std::string mine = "xyz0123456789\r\n\r\n" + numbers + "\r\n\r\n" + kSymbols + "\r\n";
+    writeBytes(table_, mine);
+    ui::runCommand([&] { form2_->FormCreate(); });
+    EXPECT_TRUE(form2_->CheckBox3->isChecked());
+    form2_->CheckBox1->setChecked(true);
+    form2_->Memo1->setMemoText("edited");
+
+    const auto friends = folder_ / "friend.dat";
+    writeBytes(friends, kExampleTable);
+    script_.dialogs.answers = {QString::fromStdString(friends.string())};
+    press(form1_->Memo1, Qt::Key_F5);
+    EXPECT_EQ(readBytes(table_), kExampleTable);
+    EXPECT_EQ(form2_->Memo1->memoText(), "ab\r\n");
+    EXPECT_EQ(form2_->Memo2->memoText(), "5`6`\r\n");
+    EXPECT_EQ(form2_->Memo3->memoText(), kSymbols + "\r\n");
+    for (QCheckBox* box : {form2_->CheckBox1, form2_->CheckBox2, form2_->CheckBox3})
+        EXPECT_FALSE(box->isChecked());
+
+    form2_->Button1->click();
+    EXPECT_TRUE(script_.boxes.shown.empty());
+    EXPECT_EQ(readBytes(table_), kExampleTable);
+    form1_->Memo1->setMemoText(kExampleCipher);
+    form1_->N5->trigger();
+    EXPECT_EQ(form1_->Memo1->memoText(), "ab a\r\n");
+
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_ / "LORVE.old"))
+        kept.push_back(readBytes(entry.path()));
+    EXPECT_EQ(kept, std::vector<std::string>{mine});
 }
 
 TEST_F(MainWindowTest, AFailedImportOrExportIsReportedAndTheTargetKeepsItsContent)

@@ -123,16 +123,21 @@ TEST_F(CipherCommands, WithoutTableOptionTheTableBesideAWritableProgramIsUsed)
         EXPECT_EQ(r.err, "");
     }
 
-    // generate replaces that table where it is.
+    // generate replaces that table where it is, keeping it first, and names the copy.
     const Result r = launch({.program = program.string(),
                              .args = {"generate", "--digits"},
                              .asOrdinaryUser = true});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
+    const std::string said = "Прежняя таблица сохранена в ";
+    ASSERT_TRUE(r.err.starts_with(said + (programFolder / "LORVE.old/LORVE-").string()) &&
+                r.err.ends_with(".dat\n"))
+        << r.err;
+    const std::string kept = r.err.substr(said.size(), r.err.size() - said.size() - 1);
+    EXPECT_EQ(test_support::readBytes(kept), kAbTable);
     const std::string drawn = programFolder.read("LORVE.dat");
     EXPECT_EQ(drawn.substr(0, 12), "0123456789\r\n");
     EXPECT_EQ(folder_.read("LORVE.dat"), tableFile("ab", "6`5`"));
-    EXPECT_EQ(programFolder.listing(), "LORVE.dat taynovyaz-cli");
+    EXPECT_EQ(programFolder.listing(), "LORVE.dat LORVE.old taynovyaz-cli");
 }
 
 TEST_F(CipherCommands, ATableThatNeverEndsEndsAtOnceAsAnEmptyOneDoes)

@@ -380,6 +380,14 @@ void writeFileReplacing(const std::filesystem::path& path, std::string_view byte
         writeInPlace(path, target, file, bytes);
 }
 
+bool createNewFile(const std::filesystem::path& path)
+{
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600));
+    if (fd.get() >= 0) return true;
+    if (errno == EEXIST) return false;
+    throw cannotCreateFile(path, errno);
+}
+
 void copyFileReplacing(const std::filesystem::path& source, const std::filesystem::path& target)
 {
     writeFileReplacing(target, readFile(source));

@@ -54,6 +54,11 @@ void writeFileReplacing(const std::filesystem::path& path, std::string_view byte
 // interrupts it; false when a write fails (errno tells why).
 bool writeAll(int fd, std::string_view bytes);
 
+// Creates an empty file that only its owner may read and write; false when
+// something of that name is there already. Throws cannotCreateFile when the
+// file cannot be created.
+bool createNewFile(const std::filesystem::path& path);
+
 // Copies source over target byte for byte, on the same terms.
 void copyFileReplacing(const std::filesystem::path& source, const std::filesystem::path& target);
 

@@ -23,6 +23,13 @@ void showErrorBox(QWidget* owner, const QString& caption, const QString& text, B
     messageBoxes().errorBox(owner, caption, text, icon);
 }
 
+bool askQuestion(QWidget* owner, const QString& caption, const QString& text)
+{
+    stopIfProgramEnding();
+    ModalScope open;
+    return messageBoxes().question(owner, caption, text);
+}
+
 void showErrorReport(std::string_view message)
 {
     stopIfProgramEnding();

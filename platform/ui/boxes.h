@@ -10,6 +10,9 @@ namespace ui {
 // A box owned by owner (which waits), with the given icon and OK.
 void showErrorBox(QWidget* owner, const QString& caption, const QString& text, BoxIcon icon);
 
+// A question owned by owner (which waits) with «Да» and «Нет»; true for «Да».
+bool askQuestion(QWidget* owner, const QString& caption, const QString& text);
+
 // The error report of a message (UTF-8): the application title as caption,
 // "." appended by the usual rule; every window waits.
 void showErrorReport(std::string_view message);

@@ -23,6 +23,9 @@ public:
                           BoxIcon icon) = 0;
     // The error report: every window waits; error icon; OK.
     virtual void errorReport(const QString& caption, const QString& text) = 0;
+    // A question owned by owner, which waits, with «Да» and «Нет»: true for
+    // «Да»; «Нет», Escape and closing the box say no.
+    virtual bool question(QWidget* owner, const QString& caption, const QString& text) = 0;
 };
 
 struct FileDialogRequest {

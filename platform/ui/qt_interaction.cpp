@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QUrl>
 #include <QWindow>
 
@@ -54,16 +55,12 @@ private:
 // text that looks like markup (a file named "<b>x</b>") for markup.
 void showAsTyped(QMessageBox& box) { box.setTextFormat(Qt::PlainText); }
 
-}  // namespace
-
-void QtMessageBoxes::errorBox(QWidget* owner, const QString& caption, const QString& text,
-                              BoxIcon icon)
+// Shows the box until it is closed. Only the owner waits: it is disabled
+// while the box is up, the other windows stay usable. A Qt window-modal box
+// would also hold the windows the owner belongs to.
+void runOwnedBy(QWidget* owner, QMessageBox& box)
 {
-    // Only the owner waits: it is disabled while the box is up, the other
-    // windows stay usable. A Qt window-modal box would also hold the windows
-    // the owner belongs to.
     QWidget* ownerWindow = owner ? owner->window() : nullptr;
-    QMessageBox box(toQt(icon), caption, text, QMessageBox::Ok);
     showAsTyped(box);
     box.setWindowModality(Qt::NonModal);
     if (ownerWindow && ownerWindow->isVisible()) {
@@ -77,6 +74,28 @@ void QtMessageBoxes::errorBox(QWidget* owner, const QString& caption, const QStr
     box.show();
     box.activateWindow();
     loop.exec();
+}
+
+}  // namespace
+
+void QtMessageBoxes::errorBox(QWidget* owner, const QString& caption, const QString& text,
+                              BoxIcon icon)
+{
+    QMessageBox box(toQt(icon), caption, text, QMessageBox::Ok);
+    runOwnedBy(owner, box);
+}
+
+bool QtMessageBoxes::question(QWidget* owner, const QString& caption, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton);
+    // Own texts: Qt's translated buttons carry an access key ("&Да").
+    QPushButton* yes = box.addButton("Да", QMessageBox::YesRole);
+    QPushButton* no = box.addButton("Нет", QMessageBox::NoRole);
+    // What a hasty Enter or Escape chooses writes nothing.
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    runOwnedBy(owner, box);
+    return box.clickedButton() == yes;
 }
 
 void QtMessageBoxes::errorReport(const QString& caption, const QString& text)

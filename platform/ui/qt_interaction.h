@@ -9,6 +9,7 @@ class QtMessageBoxes : public MessageBoxes {
 public:
     void errorBox(QWidget* owner, const QString& caption, const QString& text, BoxIcon icon) override;
     void errorReport(const QString& caption, const QString& text) override;
+    bool question(QWidget* owner, const QString& caption, const QString& text) override;
 };
 
 class QtFileDialogs : public FileDialogs {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 
 namespace tables_test {
@@ -245,7 +246,7 @@ class SaveTest : public TablesTest, public ::testing::WithParamInterface<SaveCas
 TEST_P(SaveTest, TestsInOrderAndWritesOnlyAValidTable)
 {
     const SaveCase& c = GetParam();
-    writeBytes(table_, kOldTable);
+    load(kOldTable);
     editor_.CheckBox1->setChecked(c.ticked[0]);
     editor_.CheckBox2->setChecked(c.ticked[1]);
     editor_.CheckBox3->setChecked(c.ticked[2]);
@@ -438,7 +439,7 @@ TEST_F(TableEditor, AWriteThatCannotCreateTheFileIsReportedAndLeavesWhatWasThere
 
 TEST_F(TableEditor, AWriteThatFailsHalfwayLeavesTheOldFileByteForByte)
 {
-    writeBytes(table_, kOldTable);
+    load(kOldTable);
     fillValidTable(editor_);
     editor_.CheckBox2->setChecked(true);
     editor_.Memo2->setMemoText(numbersLine(68));
@@ -459,6 +460,72 @@ TEST_F(TableEditor, AWriteThatFailsHalfwayLeavesTheOldFileByteForByte)
     EXPECT_EQ(readBytes(table_), kOldTable);
     EXPECT_EQ(namesIn(folder_.path()), std::vector<std::string>{"LORVE.dat"});
 }
+
+// --- Save over a table that changed since the editor read it -------------
+
+// What another program did to the table file after the editor read it.
+enum class Outside { Nothing, Replaced, Removed, CreatedWhereNoneWas };
+
+struct ChangedCase {
+    const char* name;
+    Outside outside;
+    std::optional<bool> answer;  // nothing: no question
+    bool written;
+};
+
+void PrintTo(const ChangedCase& c, std::ostream* os) { *os << c.name; }
+
+class ChangedTest : public TablesTest, public ::testing::WithParamInterface<ChangedCase> {};
+
+const std::string kOthersTable = "theirs\r\n\r\n1`2`3`4`5`6`\r\n\r\n" + kSymbols + "\r\n";
+const std::string kEditorsTable = "ab\r\n\r\n1`2`\r\n\r\n" + kSymbols + "\r\n";
+
+TEST_P(ChangedTest, SaveAsksBeforeReplacingWhatAnotherProgramWrote)
+{
+    const ChangedCase& c = GetParam();
+    if (c.outside == Outside::CreatedWhereNoneWas) formCreate();
+    else load(kOldTable);
+    switch (c.outside) {
+    case Outside::Nothing: break;
+    case Outside::Replaced:
+    case Outside::CreatedWhereNoneWas: writeBytes(table_, kOthersTable); break;
+    case Outside::Removed: std::filesystem::remove(table_); break;
+    }
+    if (c.answer) script_.boxes.answers = {*c.answer};
+    fillValidTable(editor_);
+    editor_.Button1->click();
+
+    if (c.answer) {
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].kind, ShownBox::Kind::Question);
+        EXPECT_EQ(boxes()[0].owner, &editor_);
+        EXPECT_EQ(boxes()[0].caption, "Таблица изменилась");
+        EXPECT_EQ(boxes()[0].text, "Файл таблицы изменён другой программой после того, как "
+                                   "редактор его прочитал. Заменить его таблицей из редактора?");
+    } else {
+        EXPECT_TRUE(boxes().empty());
+    }
+    EXPECT_EQ(readBytes(table_), c.written ? kEditorsTable : kOthersTable);
+    EXPECT_EQ(editor_.Memo1->memoText(), "ab");
+
+    // What the editor wrote is what it knows: the next Save asks nothing.
+    if (c.written) {
+        editor_.Button1->click();
+        EXPECT_EQ(boxes().size(), c.answer ? 1u : 0u);
+    }
+}
+
+const ChangedCase kChangedCases[] = {
+    {"NothingChanged", Outside::Nothing, std::nullopt, true},
+    {"ReplacedAndNo", Outside::Replaced, false, false},
+    {"ReplacedAndYes", Outside::Replaced, true, true},
+    // Writing where the file went loses nothing.
+    {"Removed", Outside::Removed, std::nullopt, true},
+    {"CreatedWhereNoneWasAndNo", Outside::CreatedWhereNoneWas, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(TableEditor, ChangedTest, ::testing::ValuesIn(kChangedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TableEditor, CancelAndTheCloseButtonOnlyHideTheWindowWithItsEdits)
 {

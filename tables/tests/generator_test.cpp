@@ -252,6 +252,25 @@ TEST_F(TableGenerator, ACharacterOutsideTheCodePageReachesTheEditorAsTypedAndIsN
     EXPECT_EQ(generator_.Memo1->document()->toRawText(), typed);
 }
 
+// The generator runs the editor's Save, so it asks as the Save does; «Нет»
+// writes nothing and leaves the drawn table in the editor.
+TEST_F(TableGenerator, AsksBeforeReplacingATableAnotherProgramWrote)
+{
+    load(kOldTable);
+    const std::string theirs = "theirs\r\n\r\n1`2`3`4`5`6`\r\n\r\n" + kSymbols + "\r\n";
+    writeBytes(table_, theirs);
+    generator_.CheckBox3->setChecked(true);
+    generator_.Button1->click();
+
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].kind, ShownBox::Kind::Question);
+    EXPECT_EQ(boxes()[0].owner, &editor_);
+    EXPECT_EQ(boxes()[0].caption, "Таблица изменилась");
+    EXPECT_EQ(readBytes(table_), theirs);
+    EXPECT_TRUE(editor_.CheckBox3->isChecked());
+    EXPECT_EQ(cipher::SplitNumbers(editor_.Memo2->memoText()).size(), 10u);
+}
+
 TEST_F(TableGenerator, CancelAndTheCloseButtonOnlyHideTheWindow)
 {
     generator_.showAndActivate();

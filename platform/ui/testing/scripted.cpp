@@ -31,6 +31,17 @@ void ScriptedBoxes::errorReport(const QString& caption, const QString& text)
     if (whileOpen) whileOpen(shown.back());
 }
 
+bool ScriptedBoxes::question(QWidget* owner, const QString& caption, const QString& text)
+{
+    // A question shows no error or warning icon; the field is not looked at.
+    shown.push_back({ShownBox::Kind::Question, owner, caption, text, BoxIcon::Warning});
+    if (whileOpen) whileOpen(shown.back());
+    if (answers.empty()) return false;
+    const bool yes = answers.front();
+    answers.pop_front();
+    return yes;
+}
+
 std::optional<QString> ScriptedDialogs::choose(const FileDialogRequest& request)
 {
     requests.push_back(request);

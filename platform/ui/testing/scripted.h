@@ -19,7 +19,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace ui::testing {
 
 struct ShownBox {
-    enum class Kind { ErrorBox, ErrorReport };
+    enum class Kind { ErrorBox, ErrorReport, Question };
     Kind kind;
     QWidget* owner;  // nullptr for an error report
     QString caption;
@@ -31,8 +31,11 @@ class ScriptedBoxes : public MessageBoxes {
 public:
     void errorBox(QWidget* owner, const QString& caption, const QString& text, BoxIcon icon) override;
     void errorReport(const QString& caption, const QString& text) override;
+    bool question(QWidget* owner, const QString& caption, const QString& text) override;
 
     std::vector<ShownBox> shown;
+    // The answers to questions in order, true for «Да»; with none left, «Нет».
+    std::deque<bool> answers;
     // Runs while a box is "open", before it is closed.
     std::function<void(const ShownBox&)> whileOpen;
 };
