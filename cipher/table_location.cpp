@@ -119,7 +119,9 @@ TableLocation TableLocationFor(const std::filesystem::path& programFolder,
                                const std::optional<std::string>& home)
 {
     const auto shipped = programFolder / TableFileName;
-    if (::access(programFolder.c_str(), W_OK) == 0) return TableLocation(shipped);
+    std::error_code error;
+    const bool forAllUsers = std::filesystem::exists(programFolder / ForAllUsersMarkName, error);
+    if (!forAllUsers && ::access(programFolder.c_str(), W_OK) == 0) return TableLocation(shipped);
 
     auto dataHome = absolutePath(xdgDataHome);
     if (!dataHome) {

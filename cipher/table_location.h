@@ -36,9 +36,14 @@ private:
     bool perUser_;
 };
 
+// The file an install for all users puts beside the program: then the shipped
+// table is the install's, and every user, root too, writes one of their own.
+inline constexpr std::string_view ForAllUsersMarkName = "for-all-users";
+
 // The rule for the running program: TableFilePath() for both when the
-// executable's folder is writable by the user; otherwise the shipped table and
-// $XDG_DATA_HOME/taynovyaz/LORVE.dat (by default ~/.local/share/taynovyaz/LORVE.dat).
+// executable's folder is writable by the user and not marked for all users;
+// otherwise the shipped table and $XDG_DATA_HOME/taynovyaz/LORVE.dat (by
+// default ~/.local/share/taynovyaz/LORVE.dat).
 TableLocation CurrentTableLocation();
 
 // The same rule with its inputs given: the program's folder and the values of

@@ -74,6 +74,8 @@ public:
         folder_.write("home/.local/share/taynovyaz/LORVE.dat", tableFile(characters, "2`"));
     }
     void protect(const fs::path& folder, mode_t mode) const { ::chmod(folder.c_str(), mode); }
+    // As an install for all users leaves the program's folder.
+    void markForAllUsers() const { folder_.write("program/for-all-users", "for all users\n"); }
 
     cipher::TableLocation location() const
     {
@@ -187,6 +189,30 @@ INSTANTIATE_TEST_SUITE_P(
                  "wrote <root>/home/.local/share/taynovyaz/LORVE.dat | reads new | "
                  "program shipped | own new | folders 755 755 755"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Installed for all users, the folder is the install's even where the user may
+// write it (root above all): the shipped table is read until the user's own
+// exists, and every write goes to the user's own.
+TEST(TableLocationForAllUsers, EvenWhoMayWriteTheProgramsFolderWritesATableOfTheirOwn)
+{
+    const auto useTheTable = [] {
+        FakeInstall install;
+        install.markForAllUsers();
+        // Writable by whoever runs this, as the test's own folder.
+        const auto location = install.location();
+        std::string used = "read " + install.shown(location.readPath());
+        const auto path = location.writePath();
+        cipher::WriteCipherTable(path, "new", "3`", kSymbols);
+        return used + " | wrote " + install.shown(path) + " | reads " +
+               install.tableIn(location.readPath()) + " | program " +
+               install.tableIn(install.program() / "LORVE.dat");
+    };
+    const std::string expected =
+        "read <root>/program/LORVE.dat | wrote <root>/home/.local/share/taynovyaz/LORVE.dat | "
+        "reads new | program shipped";
+    EXPECT_EQ(useTheTable(), expected) << "as " << ::geteuid();
+    EXPECT_EQ(asOrdinaryUser(useTheTable), expected) << "as an ordinary user";
+}
 
 // Where the per-user table goes, for the values of XDG_DATA_HOME and HOME.
 // `data` and `home` stand for folders of the fake install.

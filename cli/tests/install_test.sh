@@ -30,6 +30,14 @@ for cli in "$program_dir/taynovyaz-cli" "$prefix/bin/taynovyaz-cli"; do
   [ -n "$out" ] || fail "$cli encrypted to nothing"
 done
 
+# A folder of the user's own is not marked for all users; the system's
+# prefixes are.
+[ ! -e "$program_dir/for-all-users" ] || fail "an install into $prefix is marked for all users"
+DESTDIR=$prefix/stage cmake --install "$build" --prefix /usr/local >/dev/null
+[ -f "$prefix/stage/usr/local/lib/taynovyaz/for-all-users" ] ||
+  fail "an install into /usr/local is not marked for all users"
+rm -rf "$prefix/stage"
+
 # Installing again keeps a table that the user has changed.
 printf 'changed\r\n' > "$program_dir/LORVE.dat"
 cmake --install "$build" --prefix "$prefix" >/dev/null
