@@ -7,14 +7,19 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <new>
+#include <optional>
 #include <stdexcept>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace text {
 namespace {
@@ -90,8 +95,13 @@ std::string readBytes(const fs::path& path, bool endAtZero, std::size_t enough)
 // As many as the system itself follows before it gives up with ELOOP.
 constexpr int kMostLinksFollowed = 40;
 
-// Temporary files start so; the name does not grow with the target's.
+// Temporary files start so; the name does not grow with the target's. A
+// new content's file is the prefix and kRandomLetters letters, and nothing
+// else is; the old content kept aside while a file is written in place is
+// named apart, since it must outlive a writer killed half way.
 constexpr std::string_view kTemporaryPrefix = ".taynovyaz-";
+constexpr std::string_view kOldContentPrefix = ".taynovyaz-old-";
+constexpr std::size_t kRandomLetters = 6;
 
 // Read, never set: setting it even for a moment would give the files that
 // another thread creates meanwhile the wrong mode.
@@ -135,17 +145,17 @@ fs::path followLinks(const fs::path& path)
     }
 }
 
-std::string randomTemporaryName()
+std::string randomTemporaryName(std::string_view prefix)
 {
     static constexpr char kLetters[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char random[6] = {};
+    unsigned char random[kRandomLetters] = {};
     if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
         // Only the uniqueness matters, and a taken name is tried again.
         const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
         std::memcpy(random, &ticks, std::min(sizeof random, sizeof ticks));
     }
-    std::string name(kTemporaryPrefix);
+    std::string name(prefix);
     for (const unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
     return name;
 }
@@ -191,22 +201,47 @@ void syncFolder(const fs::path& folder)
     if (syncCall(fd.get()) != 0 && errno != EINVAL) throw streamWriteError();
 }
 
+// Waits for the lock on the open file; false when it cannot be had.
+bool lockWaiting(int fd, int operation)
+{
+    while (::flock(fd, operation) != 0)
+        if (errno != EINTR) return false;
+    return true;
+}
+
 // A file in the target's folder that takes the new content, or the old one
 // while the target is written in place. Where the file system allows it has
 // no name until it is complete (O_TMPFILE), so a program killed while
-// writing leaves nothing behind; elsewhere it is named from the start. A
-// name it still holds when it goes is removed.
+// writing leaves nothing behind; elsewhere it is named from the start. Its
+// writer holds it locked from before it has a name, so that the next write
+// in the folder can tell a file whose writer was killed from one still being
+// written. A name it still holds when it goes is removed.
 class TemporaryFile {
 public:
     TemporaryFile(const fs::path& folder, const fs::path& reportedPath)
         : folder_(folder), fd_(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600))
     {
         // Without /proc only a privileged user could name it in the end.
-        if (fd_.get() >= 0 && (::geteuid() == 0 || ::access("/proc/self/fd", F_OK) == 0)) return;
-        std::string pattern = (folder / kTemporaryPrefix).string() + "XXXXXX";
-        fd_.reset(::mkostemp(pattern.data(), O_CLOEXEC));
-        if (fd_.get() < 0) throw cannotCreateFile(reportedPath, errno);
-        name_ = pattern;
+        if (fd_.get() >= 0 && (::geteuid() == 0 || ::access("/proc/self/fd", F_OK) == 0)) {
+            if (!lockWaiting(fd_.get(), LOCK_EX)) throw cannotCreateFile(reportedPath, errno);
+            return;
+        }
+        for (;;) {
+            std::string pattern = (folder / kTemporaryPrefix).string() + "XXXXXX";
+            fd_.reset(::mkostemp(pattern.data(), O_CLOEXEC));
+            if (fd_.get() < 0) throw cannotCreateFile(reportedPath, errno);
+            if (!lockWaiting(fd_.get(), LOCK_EX)) {
+                const int error = errno;
+                ::unlink(pattern.c_str());
+                throw cannotCreateFile(reportedPath, error);
+            }
+            // Another write may have taken it for abandoned before the lock.
+            struct stat info {};
+            if (::fstat(fd_.get(), &info) == 0 && info.st_nlink > 0) {
+                name_ = pattern;
+                return;
+            }
+        }
     }
     ~TemporaryFile()
     {
@@ -218,18 +253,24 @@ public:
     int fd() const { return fd_.get(); }
     const std::string& name() const { return name_; }
 
-    // Gives the complete file a name in its folder, unless it has one; false
-    // when that fails (errno tells why).
-    bool giveName()
+    // Gives the complete file a name in its folder starting with the prefix,
+    // unless it has one so; false when that fails (errno tells why).
+    bool giveName(std::string_view prefix = kTemporaryPrefix)
     {
-        if (!name_.empty()) return true;
+        if (!name_.empty() && prefix == kTemporaryPrefix) return true;
         const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string name = (folder_ / randomTemporaryName()).string();
+            const std::string name = (folder_ / randomTemporaryName(prefix)).string();
             // Linking a descriptor itself needs a privilege; through /proc
-            // any user may.
-            if (::linkat(fd_.get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ||
-                ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            // any user may. A file named from the start gets its second name
+            // from its first.
+            const bool linked =
+                name_.empty()
+                    ? ::linkat(fd_.get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ||
+                          ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0
+                    : ::link(name_.c_str(), name.c_str()) == 0;
+            if (linked) {
+                if (!name_.empty()) ::unlink(name_.c_str());
                 name_ = name;
                 return true;
             }
@@ -265,10 +306,13 @@ void writeInPlace(const fs::path& reported, const fs::path& target, TemporaryFil
     // The old content is read to keep it aside.
     FileDescriptor file(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
     if (file.get() < 0) throw cannotCreateFile(reported, errno);
+    // Another writer of the file in place goes first, then this one: two at
+    // once would leave a mix of both.
+    if (!lockWaiting(file.get(), LOCK_EX)) throw cannotCreateFile(reported, errno);
     if (!copyContent(file.get(), oldCopy.fd())) throw streamWriteError();
     // Named, the copy outlives a program that dies while the file is half
     // written.
-    if (!oldCopy.giveName()) throw cannotCreateFile(reported, errno);
+    if (!oldCopy.giveName(kOldContentPrefix)) throw cannotCreateFile(reported, errno);
     syncFolder(folderOf(target));
 
     if (writeAllAt(file.get(), bytes, 0) &&
@@ -279,6 +323,93 @@ void writeInPlace(const fs::path& reported, const fs::path& target, TemporaryFil
     const fs::path kept = oldCopy.name();
     oldCopy.letGoOfName();
     throw oldContentKeptAside(reported, kept);
+}
+
+// The names of the file's extended attributes (its ACL among them), from
+// list(nullptr, 0) for the size and list(buffer, size) for the names;
+// nothing when they cannot be read. None where the file system has none.
+template <typename List>
+std::optional<std::vector<std::string>> attributeNames(List list)
+{
+    for (;;) {
+        const ssize_t size = list(nullptr, 0);
+        if (size < 0) {
+            if (errno == ENOTSUP) return std::vector<std::string>{};
+            return std::nullopt;
+        }
+        std::string buffer(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = list(buffer.data(), buffer.size());
+        // The list grew meanwhile: asked again.
+        if (got < 0 && errno == ERANGE) continue;
+        if (got < 0) return std::nullopt;
+        std::vector<std::string> names;
+        for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+            const std::size_t end = buffer.find('\0', at);
+            names.push_back(buffer.substr(at, end - at));
+            at = end + 1;
+        }
+        return names;
+    }
+}
+
+// Gives the new file exactly the old file's extended attributes: its ACL
+// (system.posix_acl_access), which the mode alone cannot say, and the rest.
+// An attribute the new file has of its own, such as an ACL its folder hands
+// down, goes. False when that cannot be done: then the old file is written
+// in place, which keeps them all.
+bool carryAttributes(const fs::path& from, int to)
+{
+    const auto old = attributeNames(
+        [&](char* list, std::size_t size) { return ::llistxattr(from.c_str(), list, size); });
+    const auto own = attributeNames(
+        [&](char* list, std::size_t size) { return ::flistxattr(to, list, size); });
+    if (!old || !own) return false;
+    for (const std::string& name : *own)
+        if (std::find(old->begin(), old->end(), name) == old->end() &&
+            ::fremovexattr(to, name.c_str()) != 0)
+            return false;
+    for (const std::string& name : *old) {
+        for (;;) {
+            const ssize_t size = ::lgetxattr(from.c_str(), name.c_str(), nullptr, 0);
+            if (size < 0) return false;
+            std::string value(static_cast<std::size_t>(size), '\0');
+            const ssize_t got = ::lgetxattr(from.c_str(), name.c_str(), value.data(), value.size());
+            if (got < 0 && errno == ERANGE) continue;
+            if (got < 0 ||
+                ::fsetxattr(to, name.c_str(), value.data(), static_cast<std::size_t>(got), 0) != 0)
+                return false;
+            break;
+        }
+    }
+    return true;
+}
+
+// Removes the new contents' files in the folder that no writer holds: what
+// a writer killed between naming its file and putting it in place left.
+void removeAbandonedTemporaryFiles(const fs::path& folder)
+{
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) return;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() == kTemporaryPrefix.size() + kRandomLetters && name.starts_with(kTemporaryPrefix))
+            names.emplace_back(name);
+    }
+    ::closedir(listing);
+    for (const std::string& name : names) {
+        const fs::path path = folder / name;
+        FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        struct stat opened {};
+        struct stat named {};
+        if (fd.get() < 0 || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+            ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+            continue;
+        // Still the file that was opened, and no writer's.
+        if (::lstat(path.c_str(), &named) == 0 && named.st_ino == opened.st_ino &&
+            named.st_dev == opened.st_dev)
+            ::unlink(path.c_str());
+    }
 }
 
 // A device or a pipe is no file to replace: it takes the bytes.
@@ -356,6 +487,7 @@ void writeFileReplacing(const std::filesystem::path& path, std::string_view byte
     struct stat info {};
     if (::stat(target.c_str(), &info) != 0) {
         if (errno != ENOENT) throw cannotCreateFile(path, errno);
+        removeAbandonedTemporaryFiles(folderOf(target));
         TemporaryFile file(folderOf(target), path);
         replaceByRename(path, target, file, 0666 & ~currentUmask(), bytes);
         return;
@@ -370,11 +502,13 @@ void writeFileReplacing(const std::filesystem::path& path, std::string_view byte
     if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
         throw cannotCreateFile(path, errno);
 
+    removeAbandonedTemporaryFiles(folderOf(target));
     TemporaryFile file(folderOf(target), path);
     // Root, or the owner in the file's group, can hand the new file to the
     // old one's owner and group; a single link means no other name sees the
     // old file.
-    if (info.st_nlink == 1 && ::fchown(file.fd(), info.st_uid, info.st_gid) == 0)
+    if (info.st_nlink == 1 && ::fchown(file.fd(), info.st_uid, info.st_gid) == 0 &&
+        carryAttributes(target, file.fd()))
         replaceByRename(path, target, file, info.st_mode & 07777, bytes);
     else
         writeInPlace(path, target, file, bytes);

@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <grp.h>
 #include <limits>
 #include <new>
 #include <optional>
@@ -18,6 +21,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <vector>
 #include <unistd.h>
@@ -447,3 +451,144 @@ TEST_F(Files, ANewFilesModeFollowsTheUmaskLeftAsItWas)
 }
 
 }  // namespace
+
+// --- What a save keeps, and who may write at once -------------------------
+
+namespace acl {
+
+// A POSIX ACL as the kernel keeps it in system.posix_acl_access: version 2,
+// then for each entry its tag and permissions (16 bits each) and its id (32
+// bits), little-endian, in the order of their tags.
+enum Tag : std::uint16_t { UserObj = 0x01, User = 0x02, GroupObj = 0x04, Mask = 0x10, Other = 0x20 };
+struct Entry {
+    Tag tag;
+    std::uint16_t permissions;  // 4 read, 2 write, 1 execute
+    std::uint32_t id = 0xFFFFFFFF;
+};
+
+std::string bytes(std::initializer_list<Entry> entries)
+{
+    std::string out = "\x02\x00\x00\x00"s;
+    const auto put = [&out](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    for (const Entry& e : entries) {
+        put(e.tag, 2);
+        put(e.permissions, 2);
+        put(e.id, 4);
+    }
+    return out;
+}
+
+constexpr const char* kAccess = "system.posix_acl_access";
+constexpr const char* kDefault = "system.posix_acl_default";
+
+std::optional<std::string> attribute(const std::filesystem::path& path, const char* name)
+{
+    char value[4096];
+    const ssize_t got = ::getxattr(path.c_str(), name, value, sizeof value);
+    if (got < 0) return std::nullopt;
+    return std::string(value, static_cast<std::size_t>(got));
+}
+
+}  // namespace acl
+
+// What a user other than the saver may do with the file: "read", or the
+// reason they may not.
+std::string whatAnotherUserMayDo(const test_support::Users& users, const std::filesystem::path& file)
+{
+    const auto becomeOther = [&users] {
+        return ::setgroups(0, nullptr) == 0 &&
+               ::setresgid(users.otherGroup, users.otherGroup, users.otherGroup) == 0 &&
+               ::setresuid(users.other, users.other, users.other) == 0;
+    };
+    return test_support::resultFromChild(becomeOther, [&] {
+        const int fd = ::open(file.c_str(), O_RDONLY);
+        if (fd < 0) return std::string(std::strerror(errno));
+        ::close(fd);
+        return std::string("read");
+    });
+}
+
+struct KeptCase {
+    const char* name;
+    std::optional<std::string> fileAcl;    // of the file before the save
+    std::optional<std::string> folderAcl;  // handed down to new files
+    mode_t mode;
+    std::string other;                     // what the other user may do after
+    const char* attribute = "user.note";   // of the file's own
+};
+
+void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveKeeps : public testing::TestWithParam<KeptCase> {};
+
+// As an ordinary user saving their own file: its ACL and the attributes
+// the user gave it are the new file's; what the folder hands down to new
+// files is not.
+TEST_P(SaveKeeps, TheFilesAclAndExtendedAttributes)
+{
+    if (const auto why = test_support::whyNoOtherUsers()) GTEST_SKIP() << *why;
+    const KeptCase& c = GetParam();
+    test_support::TempFolder folder;
+    const test_support::Users users = test_support::unusedIds();
+    const auto probe = folder.write("probe", "");
+    const std::string mine = acl::bytes({{acl::UserObj, 6}, {acl::GroupObj, 4}, {acl::Other, 4}});
+    if (::setxattr(probe.c_str(), acl::kAccess, mine.data(), mine.size(), 0) != 0)
+        GTEST_SKIP() << "the file system of " << folder.path() << " has no ACLs: "
+                     << std::strerror(errno);
+    std::filesystem::remove(probe);
+
+    ::chown(folder.path().c_str(), users.saver, users.saverGroup);
+    ::chmod(folder.path().c_str(), 0755);
+    if (c.folderAcl) {
+        ASSERT_EQ(::setxattr(folder.path().c_str(), acl::kDefault, c.folderAcl->data(),
+                             c.folderAcl->size(), 0), 0);
+    }
+    const auto file = folder.write("key.dat", "old\r\n");
+    ::chown(file.c_str(), users.saver, users.saverGroup);
+    ::chmod(file.c_str(), c.mode);
+    if (c.fileAcl) {
+        ASSERT_EQ(::setxattr(file.c_str(), acl::kAccess, c.fileAcl->data(), c.fileAcl->size(), 0), 0);
+    }
+    const std::string note = "bytes\0kept"s;
+    ASSERT_EQ(::setxattr(file.c_str(), c.attribute, note.data(), note.size(), 0), 0)
+        << std::strerror(errno);
+    const auto aclBefore = acl::attribute(file, acl::kAccess);
+    const mode_t modeBefore = modeOf(file);
+
+    EXPECT_EQ(test_support::runAsSaver(users, [&] {
+        return errorOf([&] { text::writeFileReplacing(file, "new\r\n"); });
+    }), "(no error)");
+    EXPECT_EQ(folder.read("key.dat"), "new\r\n");
+    EXPECT_EQ(acl::attribute(file, acl::kAccess), aclBefore);
+    EXPECT_EQ(acl::attribute(file, c.attribute), note);
+    EXPECT_EQ(modeOf(file), modeBefore);
+    EXPECT_EQ(whatAnotherUserMayDo(users, file), c.other);
+    EXPECT_EQ(folder.listing(), "key.dat");
+}
+
+const test_support::Users kUsers = test_support::unusedIds();
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SaveKeeps,
+    testing::Values(
+        // setfacl -m u:other:--- on a file everyone may read.
+        KeptCase{"OneUserShutOut",
+                 acl::bytes({{acl::UserObj, 6}, {acl::User, 0, kUsers.other}, {acl::GroupObj, 4},
+                             {acl::Mask, 4}, {acl::Other, 4}}),
+                 std::nullopt, 0644, "Permission denied"},
+        // A 0600 file shared with one user: its mode shows the mask, rw.
+        KeptCase{"SharedWithOneUser",
+                 acl::bytes({{acl::UserObj, 6}, {acl::User, 6, kUsers.other}, {acl::GroupObj, 0},
+                             {acl::Mask, 6}, {acl::Other, 0}}),
+                 std::nullopt, 0660, "read"},
+        // The folder would let the other user read new files; this one is not new.
+        KeptCase{"NoneOfItsOwnWhereTheFolderHandsOneDown", std::nullopt,
+                 acl::bytes({{acl::UserObj, 6}, {acl::User, 4, kUsers.other}, {acl::GroupObj, 0},
+                             {acl::Mask, 4}, {acl::Other, 0}}),
+                 0600, "Permission denied"},
+        // Only root may give a file its security attribute, so it is written in place.
+        KeptCase{"AnAttributeItsWriterMayNotGiveStaysInPlace", std::nullopt, std::nullopt, 0640,
+                 "Permission denied", "security.taynovyaz"}),
+    [](const auto& info) { return std::string(info.param.name); });
