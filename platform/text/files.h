@@ -36,13 +36,16 @@ std::string readTextFrom(int fd, std::size_t ceiling = memoryCeiling());
 //   let it be replaced.
 // - A symbolic link is followed, and the file it names is replaced in its
 //   own folder (created, for a link that names no file yet).
-// - The file keeps its owner, group and mode. It is replaced by a rename
-//   where that loses nothing; where a rename would change the owner or group
-//   or part the file from its other hard links, it is written in place, with
+// - The file keeps its owner, group, mode, ACL and extended attributes. It
+//   is replaced by a rename where that loses nothing; where a rename would
+//   change the owner or group, part the file from its other hard links or
+//   lose an attribute, it is written in place, one writer at a time, with
 //   the old content kept aside in the same folder until the new one is
 //   synced and put back if the write fails.
 // - The new content has no name until it is complete where the file system
-//   allows (O_TMPFILE), else a short one of its own, whatever the target's.
+//   allows (O_TMPFILE), else a short one of its own, whatever the target's;
+//   such names that a killed writer left in the folder go with the next
+//   write there.
 // - File and folder are synced before it returns.
 // - A device or a pipe takes the bytes as they are.
 // Throws cannotCreateFile with the given path when the file cannot be

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -18,6 +19,8 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <random>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -592,3 +595,140 @@ INSTANTIATE_TEST_SUITE_P(
         KeptCase{"AnAttributeItsWriterMayNotGiveStaysInPlace", std::nullopt, std::nullopt, 0640,
                  "Permission denied", "security.taynovyaz"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Six writers of one file that has a second hard link, and so is written in
+// place, all at once and again and again, as an ordinary user: the file is
+// always one writer's content whole, and no writer failed.
+TEST(WritersInPlace, TakeTurnsSoTheFileIsNeverAMix)
+{
+    if (const auto why = test_support::whyNoOtherUsers()) GTEST_SKIP() << *why;
+    test_support::TempFolder folder;
+    const test_support::Users users = test_support::unusedIds();
+    ::chown(folder.path().c_str(), users.saver, users.saverGroup);
+    const auto target = folder.write("t.dat", "old");
+    ::chown(target.c_str(), users.saver, users.saverGroup);
+    std::filesystem::create_hard_link(target, folder / "second.dat");
+
+    constexpr int kWriters = 6;
+    constexpr int kRounds = 15;
+    // Of different lengths, so that a longer one cut short or a shorter one
+    // past its end shows.
+    std::vector<std::string> contents;
+    for (int w = 0; w < kWriters; ++w)
+        contents.push_back(std::string(100000 + 37000 * static_cast<std::size_t>(w), static_cast<char>('a' + w)));
+
+    const std::string outcome = test_support::runAsSaver(users, [&] {
+        for (int round = 0; round < kRounds; ++round) {
+            int start[2];
+            if (::pipe(start) != 0) return std::string("(no pipe)");
+            std::vector<pid_t> writers;
+            for (int w = 0; w < kWriters; ++w) {
+                const pid_t child = ::fork();
+                if (child == 0) {
+                    ::close(start[1]);
+                    char go;
+                    // All start when the pipe closes.
+                    while (::read(start[0], &go, 1) < 0 && errno == EINTR) {}
+                    try {
+                        text::writeFileReplacing(target, contents[static_cast<std::size_t>(w)]);
+                    } catch (...) {
+                        ::_exit(1);
+                    }
+                    ::_exit(0);
+                }
+                writers.push_back(child);
+            }
+            ::close(start[0]);
+            ::close(start[1]);
+            for (const pid_t child : writers) {
+                int status = 0;
+                ::waitpid(child, &status, 0);
+                if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "a writer failed in round " + std::to_string(round);
+            }
+            const std::string now = test_support::readBytes(target);
+            if (std::find(contents.begin(), contents.end(), now) == contents.end())
+                return "a mix of " + std::to_string(now.size()) + " bytes in round " + std::to_string(round);
+        }
+        return std::string("whole");
+    });
+    EXPECT_EQ(outcome, "whole");
+    EXPECT_EQ(folder.listing(), "second.dat t.dat");
+}
+
+// What killed writers leave beside the file: the next write in the folder
+// clears the new contents' files that no writer holds, and leaves what a
+// live writer holds, the old content of a file killed half way in place,
+// and the user's own files.
+TEST(AbandonedTemporaryFiles, TheNextWriteClearsThoseNoWriterHolds)
+{
+    if (const auto why = test_support::whyNoOtherUsers()) GTEST_SKIP() << *why;
+    test_support::TempFolder folder;
+    const test_support::Users users = test_support::unusedIds();
+    ::chown(folder.path().c_str(), users.saver, users.saverGroup);
+    for (const char* name : {".taynovyaz-Ab3dEf", ".taynovyaz-HeLd42", ".taynovyaz-old-Xy12Zq",
+                             ".taynovyaz-notes", "text.txt"}) {
+        const auto file = folder.write(name, "complete\r\n");
+        ::chown(file.c_str(), users.saver, users.saverGroup);
+    }
+
+    // A live writer: a process that holds its file locked until told.
+    int release[2];
+    int held[2];
+    ASSERT_EQ(::pipe(release), 0);
+    ASSERT_EQ(::pipe(held), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const int fd = ::open((folder / ".taynovyaz-HeLd42").c_str(), O_RDONLY);
+        ::flock(fd, LOCK_EX);
+        ::write(held[1], "h", 1);
+        char done;
+        ::read(release[0], &done, 1);
+        ::_exit(0);
+    }
+    char h;
+    ASSERT_EQ(::read(held[0], &h, 1), 1);
+
+    EXPECT_EQ(test_support::runAsSaver(users, [&] {
+        return errorOf([&] { text::writeFileReplacing(folder / "text.txt", "new\r\n"); });
+    }), "(no error)");
+    ::write(release[1], "r", 1);
+    ::waitpid(holder, nullptr, 0);
+    for (const int fd : {release[0], release[1], held[0], held[1]}) ::close(fd);
+
+    EXPECT_EQ(folder.listing(), ".taynovyaz-HeLd42 .taynovyaz-notes .taynovyaz-old-Xy12Zq text.txt");
+    EXPECT_EQ(folder.read("text.txt"), "new\r\n");
+}
+
+// Writers killed at random points while they replace a file, as an ordinary
+// user where the tests can be one: whatever a kill left beside it, the next
+// write leaves only the file.
+TEST(AbandonedTemporaryFiles, WritesKilledAtRandomPointsLeaveNothingAfterTheNext)
+{
+    test_support::TempFolder folder;
+    const auto target = folder.write("text.txt", "old");
+    const auto killAndWriteAgain = [&] {
+        const std::string bytes(64 << 10, 'n');
+        std::mt19937 random(std::random_device{}());
+        for (int attempt = 1; attempt <= 300; ++attempt) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                for (;;) text::writeFileReplacing(target, bytes);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            text::writeFileReplacing(target, "next");
+            if (folder.listing() != "text.txt" || folder.read("text.txt") != "next")
+                return "after " + std::to_string(attempt) + " kills: " + folder.listing();
+        }
+        return std::string("only the file");
+    };
+    if (test_support::whyNoOtherUsers()) {
+        EXPECT_EQ(killAndWriteAgain(), "only the file");
+        return;
+    }
+    const test_support::Users users = test_support::unusedIds();
+    ::chown(folder.path().c_str(), users.saver, users.saverGroup);
+    ::chown(target.c_str(), users.saver, users.saverGroup);
+    EXPECT_EQ(test_support::runAsSaver(users, killAndWriteAgain), "only the file");
+}
