@@ -152,8 +152,9 @@ private:
 template <bool kBlankCharacters>
 class Decoder::PlainWriter {
 public:
-    PlainWriter(std::string& text, const MessageSink& show)
-        : text_(text), show_(show), end_(text.data()), roomEnd_(end_ + text.size()), wordStart_(end_)
+    PlainWriter(std::string& text, const MessageSink& show, const char* cipherStart)
+        : text_(text), show_(show), cipherStart_(cipherStart), end_(text.data()),
+          roomEnd_(end_ + text.size()), wordStart_(end_)
     {
     }
 
@@ -163,12 +164,13 @@ public:
         if (static_cast<std::size_t>(roomEnd_ - end_) < 2 * pieces) grow(2 * pieces);
     }
 
-    // A piece's character, or for kNoCharacter the warning. Only a table
-    // that holds blank characters makes words that may need trimming.
-    void add(int character)
+    // The character of the piece of length bytes at piece, or for
+    // kNoCharacter the warning. Only a table that holds blank characters
+    // makes words that may need trimming.
+    void add(int character, const char* piece, std::size_t length)
     {
         if (character == kNoCharacter) [[unlikely]] {
-            show_(symbolNotFound());
+            show_(symbolNotFound({static_cast<std::size_t>(piece - cipherStart_), length}));
             return;
         }
         const auto c = static_cast<char>(character);
@@ -223,6 +225,7 @@ private:
 
     std::string& text_;
     const MessageSink& show_;
+    const char* cipherStart_;
     char* end_;
     char* roomEnd_;
     char* wordStart_;
@@ -273,7 +276,7 @@ std::string Decoder::plainTextOf(std::string_view cipherText)
 {
     std::string text;
     text.reserve(cipherText.size() / 2 + 16);
-    PlainWriter<kBlankCharacters> plain(text, show_);
+    PlainWriter<kBlankCharacters> plain(text, show_, cipherText.data());
     const char* const textEnd = cipherText.data() + cipherText.size();
     const char* start = cipherText.data();
     for (const char* block = start; block < textEnd; block += kBlock) {
@@ -285,13 +288,15 @@ std::string Decoder::plainTextOf(std::string_view cipherText)
         for (std::uint64_t all = separators; all != 0; all &= all - 1) {
             const char* const end = block + static_cast<unsigned>(std::countr_zero(all));
             const auto length = static_cast<std::size_t>(end - start);
-            plain.add(length < shortBelow ? characterOfShortPiece(start, length) : characterOfPiece({start, length}));
+            plain.add(length < shortBelow ? characterOfShortPiece(start, length) : characterOfPiece({start, length}),
+                      start, length);
             plain.endWordIf(*end == kWordSeparator);
             start = end + 1;
         }
     }
     plain.makeRoomForPieces(1);
-    plain.add(characterOfPiece({start, static_cast<std::size_t>(textEnd - start)}));
+    const auto lastLength = static_cast<std::size_t>(textEnd - start);
+    plain.add(characterOfPiece({start, lastLength}), start, lastLength);
     plain.endWordIf(true);
     plain.finish();
     return text;

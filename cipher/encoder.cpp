@@ -10,7 +10,7 @@
 namespace cipher {
 
 Encoder::Encoder(std::string_view memoText, CipherTable table, const MessageSink& show)
-    : table_(std::move(table)), show_(show)
+    : table_(std::move(table)), show_(show), memoStart_(memoText.data())
 {
     // The text's own lines, whatever a box wraps. Only the first is
     // trimmed; the rest begins with the first line's break.
@@ -85,10 +85,11 @@ Encoder::CharacterCode Encoder::breakCode()
 
 void Encoder::scan(std::string_view part)
 {
+    const auto partOffset = static_cast<std::size_t>(part.data() - memoStart_);
     std::size_t growth = 0;
-    for (const char c : part) {
-        const auto b = static_cast<unsigned char>(c);
-        if (step_[b] != FirstPassStep::CodeReady) meet(b);
+    for (std::size_t i = 0; i < part.size(); ++i) {
+        const auto b = static_cast<unsigned char>(part[i]);
+        if (step_[b] != FirstPassStep::CodeReady) meet(b, partOffset + i);
         growth += codes_[b].growth;
     }
     bound_ += growth;
@@ -96,13 +97,13 @@ void Encoder::scan(std::string_view part)
 
 // Each number used is read and packed once, when the scan first meets its
 // character; its errors wait until every warning has been shown.
-void Encoder::meet(unsigned char b)
+void Encoder::meet(unsigned char b, std::size_t offset)
 {
     switch (step_[b]) {
     case FirstPassStep::CodeReady:
         return;
     case FirstPassStep::WarnNotInTable:
-        show_(symbolNotFound());
+        show_(symbolNotFound({offset, 1}));
         return;
     case FirstPassStep::ReportNoNumber:
         throw text::listIndexError(static_cast<long long>(position_[b]));

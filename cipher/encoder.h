@@ -56,11 +56,13 @@ private:
     static constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
 
     void scan(std::string_view part);
-    void meet(unsigned char b);
+    // The byte b at offset of the memo text.
+    void meet(unsigned char b, std::size_t offset);
     char* emit(std::string_view part, char* start, char* end) const;
 
     CipherTable table_;
     const MessageSink& show_;
+    const char* memoStart_;
     std::string_view firstLine_;
     std::string_view rest_;
     std::array<std::size_t, 256> position_;

@@ -17,9 +17,9 @@ Message tooFewPackingSymbols()
             Icon::Error};
 }
 
-Message symbolNotFound()
+Message symbolNotFound(TextPlace place)
 {
-    return {"Ошибка определения символа", "Символ не обнаружен в таблице!", Icon::Warning};
+    return {"Ошибка определения символа", "Символ не обнаружен в таблице!", Icon::Warning, place};
 }
 
 Message unpackableNumber(std::string_view numberText)

@@ -1,8 +1,10 @@
 #include "cli/background_writer.h"
+#include "cli/input_places.h"
 #include "cli/run_command.h"
 
 #include "cipher/commands.h"
 #include "cipher/table_location.h"
+#include "platform/text/cp1251.h"
 #include "platform/text/errors.h"
 #include "platform/text/files.h"
 
@@ -17,17 +19,37 @@ namespace {
 // come.
 std::string memoTextOfInput(const Terminal& terminal)
 {
-    return toCp1251(text::readTextFrom(STDIN_FILENO), terminal.text);
+    std::string input = text::readTextFrom(STDIN_FILENO);
+    // Cron and "env -i" run in the C locale, where UTF-8 input would become
+    // other letters without a word.
+    if (terminal.textAssumed && text::isMultibyteUtf8(input))
+        terminal.messages.error("taynovyaz-cli: ввод похож на UTF-8, но локаль не называет кодировку, "
+                                "и он прочитан как Windows-1251; для UTF-8 укажите -e utf-8.");
+    return toCp1251(std::move(input), terminal.text);
 }
 
-// Each box goes to standard error; a command that ends early ends either
-// silently (a blank text) or after an error box.
+// Each box goes to standard error, a warning with its place in the input; a
+// command that ends early ends either silently (a blank text) or after an
+// error box.
 class Boxes {
 public:
-    explicit Boxes(const Messages& messages)
-        : sink_([this, &messages](const cipher::Message& message) {
+    // What a warning of the command is about.
+    enum class Warnings { Characters, PackedNumbers };
+
+    Boxes(const Terminal& terminal, std::string_view memoText, Warnings warnings)
+        : places_(memoText, terminal.text),
+          sink_([this, &terminal, warnings](const cipher::Message& message) {
               if (message.icon == cipher::Icon::Error) errorShown_ = true;
-              messages.box(message.caption, message.text);
+              if (!message.place) {
+                  terminal.messages.box(message.caption, message.text);
+                  return;
+              }
+              leftOut_ = true;
+              const auto [offset, length] = *message.place;
+              const std::string place = warnings == Warnings::Characters
+                                            ? places_.character(offset)
+                                            : places_.packedNumber(offset, length);
+              terminal.messages.box(message.caption, message.text + " (" + place + ")");
           })
     {
     }
@@ -35,10 +57,16 @@ public:
     Boxes& operator=(const Boxes&) = delete;
 
     const cipher::MessageSink& sink() const { return sink_; }
-    int status(bool done) const { return done || !errorShown_ ? kDone : kFailed; }
+    int status(bool done) const
+    {
+        if (!done) return errorShown_ ? kFailed : kDone;
+        return leftOut_ ? kLeftOut : kDone;
+    }
 
 private:
+    InputPlaces places_;
     bool errorShown_ = false;
+    bool leftOut_ = false;
     cipher::MessageSink sink_;
 };
 
@@ -48,7 +76,7 @@ int runEncrypt(const Options& options, const Terminal& terminal)
 {
     const std::string memoText = memoTextOfInput(terminal);
     const std::filesystem::path table = tableToRead(options);
-    Boxes boxes(terminal.messages);
+    Boxes boxes(terminal, memoText, Boxes::Warnings::Characters);
     // The cipher text is several times longer than the text: it goes out in
     // pieces instead of being held whole, and is written while the next
     // piece is made.
@@ -65,7 +93,7 @@ int runDecrypt(const Options& options, const Terminal& terminal)
 {
     const std::string memoText = memoTextOfInput(terminal);
     const std::filesystem::path table = tableToRead(options);
-    Boxes boxes(terminal.messages);
+    Boxes boxes(terminal, memoText, Boxes::Warnings::PackedNumbers);
     const auto plain = cipher::Decrypt(memoText, table, boxes.sink());
     if (plain) {
         OutputText output(terminal.text);

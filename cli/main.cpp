@@ -23,9 +23,10 @@ void say(const Messages& messages, std::string_view text)
     if (!messages.say(text)) throw text::streamWriteError();
 }
 
-int run(const Options& options, Encoding localeText, const Messages& messages)
+int run(const Options& options, const LocaleEncodings& locale, const Messages& messages)
 {
-    const Terminal terminal{options.encoding.value_or(localeText), messages};
+    const Terminal terminal{options.encoding.value_or(locale.text),
+                            !options.encoding && !locale.textNamed, messages};
     switch (options.command) {
     case Command::Encrypt: return runEncrypt(options, terminal);
     case Command::Decrypt: return runDecrypt(options, terminal);
@@ -35,7 +36,7 @@ int run(const Options& options, Encoding localeText, const Messages& messages)
     return kFailed;
 }
 
-int run(int argc, char** argv, Encoding localeText, const Messages& messages)
+int run(int argc, char** argv, const LocaleEncodings& locale, const Messages& messages)
 {
     const auto parsed = parseArguments(argc, argv);
     if (const auto* wrong = std::get_if<WrongArguments>(&parsed)) {
@@ -51,7 +52,7 @@ int run(int argc, char** argv, Encoding localeText, const Messages& messages)
         say(messages, versionText());
         return kDone;
     }
-    return run(std::get<Options>(parsed), localeText, messages);
+    return run(std::get<Options>(parsed), locale, messages);
 }
 
 }  // namespace
@@ -62,7 +63,7 @@ int main(int argc, char** argv)
     const Messages messages(locale.messages);
     const auto printError = [&](std::string_view line) { messages.error(line); };
     try {
-        return run(argc, argv, locale.text, messages);
+        return run(argc, argv, locale, messages);
     } catch (const std::exception& error) {
         printError(std::string(program::Title) + ": " + text::errorReportText(text::messageOf(error)));
         return kFailed;

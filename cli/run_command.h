@@ -14,6 +14,8 @@ namespace cli {
 struct Terminal {
     // Of standard input and output (and of --chars).
     Encoding text;
+    // Windows-1251 only for want of a locale or an option that names it.
+    bool textAssumed;
     Messages messages;
 };
 

@@ -33,14 +33,14 @@ std::string_view codesetOfLocaleName(std::string_view name)
     return name.substr(0, name.find('@'));
 }
 
-std::string hexCodePoint(char32_t cp)
+}  // namespace
+
+std::string codePointName(char32_t codePoint)
 {
     char digits[16];
-    std::snprintf(digits, sizeof digits, "U+%04X", static_cast<unsigned>(cp));
+    std::snprintf(digits, sizeof digits, "U+%04X", static_cast<unsigned>(codePoint));
     return digits;
 }
-
-}  // namespace
 
 std::optional<Encoding> encodingNamed(std::string_view name)
 {
@@ -63,7 +63,7 @@ LocaleEncodings takeLocale()
     const std::optional<Encoding> named =
         taken ? encodingNamed(nl_langinfo(CODESET))
               : encodingNamed(codesetOfLocaleName(localeNameFromEnvironment()));
-    return {named.value_or(Encoding::Windows1251), named.value_or(Encoding::Utf8)};
+    return {named.value_or(Encoding::Windows1251), named.has_value(), named.value_or(Encoding::Utf8)};
 }
 
 std::string toCp1251(std::string bytes, Encoding encoding, std::string_view where)
@@ -75,7 +75,7 @@ std::string toCp1251(std::string bytes, Encoding encoding, std::string_view wher
     const std::string at = "в позиции " + std::to_string(fault.offset) + std::string(where);
     if (!fault.unencodable)
         throw text::Error("Недопустимая последовательность UTF-8 " + at + ".");
-    throw text::Error("Символ " + hexCodePoint(*fault.unencodable) + " " + at +
+    throw text::Error("Символ " + codePointName(*fault.unencodable) + " " + at +
                       " нельзя записать в кодировке Windows-1251.");
 }
 

@@ -9,7 +9,9 @@
 
 namespace cli {
 
-enum ExitStatus { kDone = 0, kFailed = 1, kWrongArguments = 2 };
+// kLeftOut: the command ran to its end but left out a character or a packed
+// number that the table does not hold.
+enum ExitStatus { kDone = 0, kFailed = 1, kWrongArguments = 2, kLeftOut = 3 };
 
 enum class Encoding { Utf8, Windows1251 };
 
@@ -21,6 +23,9 @@ struct LocaleEncodings {
     // Of standard input and output: UTF-8 or CP1251 as the locale says,
     // Windows-1251 (the program's file format) otherwise.
     Encoding text;
+    // Whether the locale named that encoding: false when text is
+    // Windows-1251 only because the locale names neither (the C locale).
+    bool textNamed;
     // Of the messages: CP1251 in a CP1251 locale, UTF-8 otherwise.
     Encoding messages;
 };
@@ -29,6 +34,9 @@ struct LocaleEncodings {
 // its codeset. A locale that is named but not installed still tells its
 // codeset by its name, as in "ru_RU.UTF-8".
 LocaleEncodings takeLocale();
+
+// A code point as "U+0078".
+std::string codePointName(char32_t codePoint);
 
 // The user's text in the encoding as Windows-1251 bytes. Throws text::Error
 // naming the byte offset of the first sequence that is not UTF-8 or of the

@@ -140,6 +140,26 @@ TEST_F(Decrypt, WordTextsAreTrimmed)
     EXPECT_EQ(decrypt(b6 + ";" + a5 + "," + b6).memo, "a a\r\n");
 }
 
+// Pieces are read a block of 64 bytes at a time, short ones through a
+// memory of pieces seen: each warning names its piece wherever it stands.
+TEST_F(Decrypt, EachWarningNamesThePieceItLeavesOut)
+{
+    std::string cipher;
+    std::vector<std::pair<std::size_t, std::string>> expected;
+    for (int i = 0; i < 40; ++i) {
+        cipher += abSpaceA + ",";
+        const std::string unknown = i % 3 == 0 ? "" : i % 3 == 1 ? s({20}) : "\r\n" + s({16, 2}) + "x";
+        expected.emplace_back(cipher.size(), unknown);
+        cipher += unknown + ";";
+    }
+    // The last word, too, holding no symbol.
+    expected.emplace_back(cipher.size(), "\r\n");
+    cipher += "\r\n";
+    const Outcome out = decrypt(cipher);
+    EXPECT_EQ(out.leftOut, expected);
+    EXPECT_EQ(out.boxes.size(), expected.size());
+}
+
 TEST_F(Decrypt, ThirtyTwoDigitsEndTheCommandAfterTheWarningsBefore)
 {
     for (const std::string& tooLong : {s({30, 30, 17}), s({15, 15, 2}), s({1, 30, 30, 16})}) {

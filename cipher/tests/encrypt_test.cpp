@@ -98,10 +98,13 @@ TEST_F(Encrypt, CharactersMissingFromTheTableWarnInTextOrder)
     EXPECT_EQ(out.memo, "\r\n");
     EXPECT_EQ(out.boxes, (Boxes{kWarning, kWarning, kWarning}));
 
-    // Only the first line is trimmed.
-    out = encrypt("ab\r\n\ta\t");
+    // Only the first line is trimmed; each warning names its character's
+    // offset in the memo text.
+    out = encrypt(" x\tab\r\n\ta\t");
     EXPECT_EQ(out.memo, abSpaceA + "\r\n");
-    EXPECT_EQ(out.boxes, (Boxes{kWarning, kWarning}));
+    EXPECT_EQ(out.boxes, (Boxes{kWarning, kWarning, kWarning, kWarning}));
+    EXPECT_EQ(out.leftOut, (std::vector<std::pair<std::size_t, std::string>>{
+                               {1, "x"}, {2, "\t"}, {7, "\t"}, {9, "\t"}}));
 }
 
 TEST_F(Encrypt, AnUnmappableCharacterWarnsEvenWhereBlanksAreTrimmed)

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace cipher_test {
@@ -64,6 +65,8 @@ struct Outcome {
     std::optional<std::string> memo;
     std::vector<std::string> boxes;
     std::string error;
+    // For each warning, its offset in the memo text and the bytes it names.
+    std::vector<std::pair<std::size_t, std::string>> leftOut;
 };
 
 // Each test gets its own folder for its table file.
@@ -89,6 +92,9 @@ private:
         const cipher::MessageSink show = [&](const cipher::Message& m) {
             outcome.boxes.push_back(std::string(m.icon == cipher::Icon::Error ? "error" : "warning") +
                                     " | " + m.caption + " | " + m.text);
+            if (m.place)
+                outcome.leftOut.emplace_back(m.place->offset,
+                                             std::string(memo.substr(m.place->offset, m.place->length)));
         };
         try {
             outcome.memo = command(memo, tablePath(), show);

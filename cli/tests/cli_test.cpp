@@ -11,7 +11,11 @@ const std::string kAbTable = tableFile("ab", "5`6`");
 // The same numbers for the Russian "аб" (Windows-1251 E0 E1).
 const std::string kRussianAbTable = tableFile("\xE0\xE1", "5`6`");
 const std::string kAbA = "PAP,QA;PAP";
-const std::string kNoCharacter = "Ошибка определения символа: Символ не обнаружен в таблице!\n";
+// The warning's line, naming the place of what was left out.
+std::string leftOut(const std::string& place)
+{
+    return "Ошибка определения символа: Символ не обнаружен в таблице! (" + place + ")\n";
+}
 
 struct CommandCase {
     const char* name;
@@ -52,12 +56,40 @@ const CommandCase kCommandCases[] = {
     {"DecryptInUtf8", {"decrypt"}, kRussianAbTable, "PAP,Q\nA;PAP\r\n", "аб а\n", ""},
     {"DecryptInWindows1251", {"decrypt", "--encoding=windows-1251"}, kRussianAbTable,
      "PAP,Q\nA;PAP\r\n", "\xE0\xE1 \xE0\r\n", ""},
-    {"WarningsGoToStandardErrorAndTheCommandRunsToItsEnd", {"encrypt"}, kAbTable, "axb\tc",
-     "PAP,QA\n", kNoCharacter + kNoCharacter + kNoCharacter},
+    {"WarningsGoToStandardErrorAndTheCommandEndsWithStatus3", {"encrypt"}, kAbTable, "axb\tc",
+     "PAP,QA\n",
+     leftOut("строка 1, позиция 2: «x», U+0078") + leftOut("строка 1, позиция 4: U+0009") +
+         leftOut("строка 1, позиция 5: «c», U+0063"),
+     3},
+    // CR LF, a lone LF and a lone CR each end a line; columns count
+    // characters, not UTF-8 bytes.
+    {"WarningsNameLineAndColumnOfTheCharacter", {"encrypt"}, kAbTable, "ab\r\nbя x\nab\ra\x01",
+     "PAP,QA;QA;PAP,QA;PAP\n",
+     leftOut("строка 2, позиция 2: «я», U+044F") + leftOut("строка 2, позиция 4: «x», U+0078") +
+         leftOut("строка 4, позиция 2: U+0001"),
+     3},
+    {"WarningsInWindows1251NameTheLetter", {"encrypt", "-e", "windows-1251"}, kAbTable,
+     "a \xFF\x98", "PAP\r\n",
+     leftOut("строка 1, позиция 3: «я», U+044F") + leftOut("строка 1, позиция 4: U+0098"), 3},
+    {"LeadingBlanksCountInTheColumn", {"encrypt"}, kAbTable, "  x a", ";PAP\n",
+     leftOut("строка 1, позиция 3: «x», U+0078"), 3},
+    // The offset counts bytes of the input from 0: "я" is two in UTF-8.
+    {"DecryptWarningsNameThePackedNumberAndItsOffset", {"decrypt"}, kAbTable, "я,PAP;ZZ,QA",
+     "a b\n", leftOut("смещение 0: «я»") + leftOut("смещение 7: «ZZ»"), 3},
+    {"DecryptOffsetsInWindows1251", {"decrypt", "-e", "windows-1251"}, kAbTable, "\xFF,PAP;ZZ,QA",
+     "a b\r\n", leftOut("смещение 0: «я»") + leftOut("смещение 6: «ZZ»"), 3},
+    {"ControlCharactersOfAPackedNumberAreEscaped", {"decrypt"}, kAbTable, "PAP,Z\r\nZ\x1B,QA",
+     "ab\n", leftOut("смещение 4: «Z\\r\\nZ\\x1B»"), 3},
+    {"ALongPackedNumberIsCutShort", {"decrypt"}, kAbTable, std::string(50, 'a') + ",PAP",
+     "a\n", leftOut("смещение 0: «" + std::string(40, 'a') + "…»"), 3},
+    {"DecryptOfATextThatIsNoCipherText", {"decrypt"}, kAbTable, "Привет\n", "\n",
+     leftOut("смещение 0: «Привет\\n»"), 3},
+    {"EmptyPackedNumbersAreNamedToo", {"decrypt"}, kAbTable, "PAP,,QA;", "ab\n",
+     leftOut("смещение 4: «»") + leftOut("смещение 8: «»"), 3},
     {"AnErrorBoxEndsWithStatus1AndNoOutput", {"decrypt"}, "", kAbA, "",
      "Ошибка загрузки файла: Файл таблицы не найден! Создайте или загрузите его!\n", 1},
     {"TheErrorReportIsCaptionedWithTheApplicationTitle", {"encrypt"}, tableFile("ab", "5`zz`"),
-     "xb", "", kNoCharacter + "Тайновязь: 'zz' is not a valid integer value.\n", 1},
+     "xb", "", leftOut("строка 1, позиция 1: «x», U+0078") + "Тайновязь: 'zz' is not a valid integer value.\n", 1},
     {"AShortTableFileEndsWithTheErrorReport", {"decrypt"}, "ab\r\n", kAbA, "",
      "Тайновязь: List index out of bounds (4)\n", 1},
     {"BlankInputToEncryptWritesNothing", {"encrypt"}, "", " \r\n\t", "", ""},

@@ -142,20 +142,75 @@ TEST_F(InputBytes, AfterTheZeroByteNothingIsReadAndWindows1251TakesEveryByte)
 
     // In Windows-1251 every byte is a character; "я" is not in the table.
     r = run({"encrypt", "-t", path, "-e", "windows-1251"}, "\xE0\xFF\xE1");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, "PAP,QA\r\n");
-    EXPECT_EQ(r.err, "Ошибка определения символа: Символ не обнаружен в таблице!\n");
+    EXPECT_EQ(r.err, "Ошибка определения символа: Символ не обнаружен в таблице! "
+                     "(строка 1, позиция 2: «я», U+044F)\n");
 }
+
+struct HintCase {
+    const char* name;
+    std::map<std::string, std::string> environment;
+    std::vector<std::string> options;
+    std::string input;
+    bool hinted;
+};
+
+void PrintTo(const HintCase& c, std::ostream* os) { *os << c.name; }
+
+class Utf8Hint : public CliTest, public testing::WithParamInterface<HintCase> {};
+
+// Cron runs commands in the C locale: UTF-8 input is read as Windows-1251
+// there, as before, but a line says so.
+TEST_P(Utf8Hint, IsShownOnlyForUtf8ReadAsWindows1251ForWantOfALocale)
+{
+    const HintCase& c = GetParam();
+    if (c.environment.empty()) GTEST_SKIP() << "no Windows-1251 locale could be made here";
+    const std::string hint =
+        "taynovyaz-cli: ввод похож на UTF-8, но локаль не называет кодировку, и он прочитан как "
+        "Windows-1251; для UTF-8 укажите -e utf-8.\n";
+    const std::string path = table(kTable);
+    for (const std::string command : {"encrypt", "decrypt"}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> args = {command, "-t", path};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Result r = launch({.args = args, .input = c.input, .environment = c.environment});
+        EXPECT_EQ(r.err.rfind(hint, 0) == 0, c.hinted) << r.err;
+        if (!c.hinted) continue;
+        // Otherwise the command runs as it runs with Windows-1251 chosen.
+        args.insert(args.end(), {"-e", "windows-1251"});
+        const Result chosen = launch({.args = args, .input = c.input, .environment = c.environment});
+        EXPECT_EQ(r.status, chosen.status);
+        EXPECT_EQ(r.out, chosen.out);
+        EXPECT_EQ(r.err, hint + chosen.err);
+    }
+}
+
+const HintCase kHintCases[] = {
+    {"NoLocaleAtAll", {{"LC_ALL", ""}}, {}, "аб а", true},
+    {"TheCLocale", {{"LC_ALL", "C"}}, {}, "PAP,QA;PAP ё", true},
+    {"AsciiInput", {{"LC_ALL", "C"}}, {}, "ab a", false},
+    {"Windows1251Input", {{"LC_ALL", "C"}}, {}, "\xE0\xE1 \xE0", false},
+    {"Utf8ThatGoesWrongLater", {{"LC_ALL", "C"}}, {}, "аб\xFF", false},
+    {"Windows1251Chosen", {{"LC_ALL", "C"}}, {"-e", "windows-1251"}, "аб а", false},
+    {"Utf8Locale", {{"LC_ALL", "C.UTF-8"}}, {}, "аб а", false},
+    {"Cp1251Locale", kCp1251, {}, "аб а", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cli, Utf8Hint, testing::ValuesIn(kHintCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The messages' encoding follows the locale alone, whatever -e says.
 TEST_F(InputBytes, MessagesAreInTheLocalesEncoding)
 {
     const std::string path = table(kTable);
-    const std::string warningUtf8 = "Ошибка определения символа: Символ не обнаружен в таблице!\n";
+    const std::string warningUtf8 = "Ошибка определения символа: Символ не обнаружен в таблице! "
+                                    "(строка 1, позиция 1: «x», U+0078)\n";
     const std::string warningCp1251 =
         "\xCE\xF8\xE8\xE1\xEA\xE0 \xEE\xEF\xF0\xE5\xE4\xE5\xEB\xE5\xED\xE8\xFF "
         "\xF1\xE8\xEC\xE2\xEE\xEB\xE0: \xD1\xE8\xEC\xE2\xEE\xEB \xED\xE5 "
-        "\xEE\xE1\xED\xE0\xF0\xF3\xE6\xE5\xED \xE2 \xF2\xE0\xE1\xEB\xE8\xF6\xE5!\n";
+        "\xEE\xE1\xED\xE0\xF0\xF3\xE6\xE5\xED \xE2 \xF2\xE0\xE1\xEB\xE8\xF6\xE5! "
+        "(\xF1\xF2\xF0\xEE\xEA\xE0 1, \xEF\xEE\xE7\xE8\xF6\xE8\xFF 1: \xABx\xBB, U+0078)\n";
     struct Row {
         const char* name;
         std::map<std::string, std::string> environment;
@@ -175,7 +230,7 @@ TEST_F(InputBytes, MessagesAreInTheLocalesEncoding)
         std::vector<std::string> args = {"encrypt", "-t", path};
         args.insert(args.end(), row.options.begin(), row.options.end());
         const Result r = launch({.args = args, .input = "x", .environment = row.environment});
-        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.status, 3);
         EXPECT_EQ(r.err, row.warning);
     }
     if (kCp1251.empty()) GTEST_SKIP() << "no Windows-1251 locale could be made here";
@@ -218,7 +273,7 @@ TEST_F(InputBytes, AMissingLocalesCodesetComesFromLcAllThenLcCtypeThenLang)
             {.args = {"encrypt", "-t", path},
              .input = "x",
              .environment = {{"LC_ALL", row.lcAll}, {"LC_CTYPE", row.lcCtype}, {"LANG", row.lang}}});
-        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.status, 3);  // "x" is left out
         // "Ошибка" in Windows-1251 or in UTF-8.
         EXPECT_EQ(r.err.rfind(row.inCp1251 ? "\xCE\xF8\xE8\xE1\xEA\xE0 " : "Ошибка ", 0), 0u) << r.err;
     }

@@ -142,6 +142,23 @@ std::variant<std::string, Utf8Fault> utf8ToCp1251Exactly(std::string_view utf8)
     return out;
 }
 
+bool isMultibyteUtf8(std::string_view bytes)
+{
+    bool multibyte = false;
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t cp = 0;
+        const std::size_t length = decodeUtf8(bytes, i, cp);
+        if (length == 0) return false;
+        multibyte = true;
+        i += length;
+    }
+    return multibyte;
+}
+
 std::string utf8ToCp1251ForTerminal(std::string_view utf8)
 {
     std::string out;

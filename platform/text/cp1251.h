@@ -40,6 +40,11 @@ struct Utf8Fault {
 // The text in Windows-1251, or its first fault; nothing is ever replaced.
 std::variant<std::string, Utf8Fault> utf8ToCp1251Exactly(std::string_view utf8);
 
+// Whether bytes are well-formed UTF-8 that holds a multi-byte sequence, as
+// text meant as UTF-8 is and Windows-1251 text hardly ever: in Windows-1251
+// a letter from 0xC0 on is followed by another letter, not by 0x80..0xBF.
+bool isMultibyteUtf8(std::string_view bytes);
+
 // A message for a Windows-1251 terminal: each character as its byte, "?" for
 // one the code page cannot hold. Bytes that are not UTF-8 stay as they are:
 // they are already the terminal's, such as a file name or a system reason.
