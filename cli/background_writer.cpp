@@ -11,15 +11,11 @@ constexpr std::size_t kPart = 4u << 20;
 
 }  // namespace
 
-BackgroundWriter::BackgroundWriter(int fd) : fd_(fd)
-{
-    filling_.reserve(kPart + (64u << 10));
-    writing_.reserve(kPart + (64u << 10));
-    thread_ = std::thread(&BackgroundWriter::writeLoop, this);
-}
+BackgroundWriter::BackgroundWriter(int fd) : fd_(fd) {}
 
 BackgroundWriter::~BackgroundWriter()
 {
+    if (!started()) return;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -36,6 +32,11 @@ void BackgroundWriter::write(std::string_view piece)
 
 void BackgroundWriter::finish()
 {
+    if (!started()) {
+        if (!text::writeAll(fd_, filling_)) throw text::streamWriteError();
+        filling_.clear();
+        return;
+    }
     if (!filling_.empty()) handOver();
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !busy_; });
@@ -44,6 +45,10 @@ void BackgroundWriter::finish()
 
 void BackgroundWriter::handOver()
 {
+    if (!started()) {
+        writing_.reserve(filling_.capacity());
+        thread_ = std::thread(&BackgroundWriter::writeLoop, this);
+    }
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !busy_; });
     if (failed_) throw text::streamWriteError();

@@ -1,6 +1,8 @@
 #pragma once
 // Writes to a file descriptor on a thread of its own, so that the next part
-// of a long output is made while the last one is still being written.
+// of a long output is made while the last one is still being written. An
+// output shorter than one part is written at the end without a thread, so
+// that short runs cost no more than they must.
 
 #include <condition_variable>
 #include <mutex>
@@ -28,6 +30,7 @@ public:
 private:
     void handOver();
     void writeLoop();
+    bool started() const { return thread_.joinable(); }
 
     int fd_;
     std::string filling_;

@@ -125,13 +125,18 @@ TEST_F(CipherCommands, ALongCipherTextComesOutWholeAcrossItsPartsInBothEncodings
 TEST_F(CipherCommands, AFailedWriteIsReported)
 {
     const std::string path = table(kAbTable);
-    for (const std::string command : {"encrypt", "decrypt"}) {
-        const Result r = launch({.args = {command, "--table", path},
-                              .input = command == "encrypt" ? "ab a" : kAbA,
-                              .stdoutPath = "/dev/full"});
-        EXPECT_EQ(r.status, 1) << command;
-        EXPECT_EQ(r.err, "Тайновязь: Stream write error.\n") << command;
+    std::string longText;
+    for (int i = 0; i < 600000; ++i) longText += "ab a ";
+    // A short cipher text is written at the end, a long one in parts while
+    // the rest is made.
+    for (const std::string& text : {"ab a"s, longText}) {
+        const Result r = launch({.args = {"encrypt", "--table", path}, .input = text, .stdoutPath = "/dev/full"});
+        EXPECT_EQ(r.status, 1) << text.size();
+        EXPECT_EQ(r.err, "Тайновязь: Stream write error.\n") << text.size();
     }
+    const Result r = launch({.args = {"decrypt", "--table", path}, .input = kAbA, .stdoutPath = "/dev/full"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Тайновязь: Stream write error.\n");
 }
 
 TEST_F(CipherCommands, WithoutTableOptionTheTableBesideAWritableProgramIsUsed)
