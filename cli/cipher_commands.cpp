@@ -96,10 +96,14 @@ int runDecrypt(const Options& options, const Terminal& terminal)
     Boxes boxes(terminal, memoText, Boxes::Warnings::PackedNumbers);
     const auto plain = cipher::Decrypt(memoText, table, boxes.sink());
     if (plain) {
+        // In slices, so that the UTF-8 of a long text is never held whole.
+        constexpr std::size_t kSlice = 1u << 20;
         OutputText output(terminal.text);
-        if (!text::writeAll(STDOUT_FILENO, output.convert(*plain)) ||
-            !text::writeAll(STDOUT_FILENO, output.finish()))
-            throw text::streamWriteError();
+        const std::string_view all = *plain;
+        for (std::size_t from = 0; from < all.size(); from += kSlice)
+            if (!text::writeAll(STDOUT_FILENO, output.convert(all.substr(from, kSlice))))
+                throw text::streamWriteError();
+        if (!text::writeAll(STDOUT_FILENO, output.finish())) throw text::streamWriteError();
     }
     return boxes.status(plain.has_value());
 }

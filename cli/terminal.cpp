@@ -7,6 +7,7 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -81,24 +82,33 @@ std::string toCp1251(std::string bytes, Encoding encoding, std::string_view wher
 
 std::string_view OutputText::convert(std::string_view cp1251)
 {
-    if (encoding_ == Encoding::Windows1251) return cp1251;
-    std::string& lf = lf_;
-    lf.clear();
-    if (heldCr_ && !cp1251.empty()) {
-        if (cp1251.front() != '\n') lf += '\r';
-        heldCr_ = false;
+    if (encoding_ == Encoding::Windows1251 || cp1251.empty()) return cp1251;
+    // Most of a cipher text: ASCII without a CR, the same bytes in UTF-8.
+    if (!heldCr_ && cp1251.find('\r') == std::string_view::npos &&
+        text::asciiPrefix(cp1251) == cp1251.size())
+        return cp1251;
+
+    const std::size_t room = text::kMaxUtf8PerByte * cp1251.size() + 1;
+    if (room_ < room) {
+        converted_.reset(new char[room]);
+        room_ = room;
     }
-    for (std::size_t i = 0; i < cp1251.size(); ++i) {
-        if (cp1251[i] != '\r') {
-            lf += cp1251[i];
-        } else if (i + 1 == cp1251.size()) {
+    char* out = converted_.get();
+    if (heldCr_ && cp1251.front() != '\n') *out++ = '\r';
+    heldCr_ = false;
+    // Line by line: the CR of each CR LF is left out.
+    for (std::size_t from = 0;;) {
+        const std::size_t cr = std::min(cp1251.find('\r', from), cp1251.size());
+        out = text::cp1251ToUtf8Into(cp1251.substr(from, cr - from), out);
+        if (cr == cp1251.size()) break;
+        if (cr + 1 == cp1251.size()) {
             heldCr_ = true;
-        } else if (cp1251[i + 1] != '\n') {
-            lf += '\r';
+            break;
         }
+        if (cp1251[cr + 1] != '\n') *out++ = '\r';
+        from = cr + 1;
     }
-    converted_ = text::cp1251ToUtf8(lf);
-    return converted_;
+    return {converted_.get(), static_cast<std::size_t>(out - converted_.get())};
 }
 
 std::string OutputText::finish()

@@ -3,6 +3,8 @@
 // and the user's text and the program's messages turned into and out of the
 // Windows-1251 bytes that the commands work on.
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,8 +61,9 @@ public:
 private:
     Encoding encoding_;
     bool heldCr_ = false;
-    std::string lf_;
-    std::string converted_;
+    // Room for the longest UTF-8 of a piece so far, never filled ahead.
+    std::unique_ptr<char[]> converted_;
+    std::size_t room_ = 0;
 };
 
 // Messages of the program, written as lines to standard error or, for the

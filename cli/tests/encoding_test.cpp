@@ -2,6 +2,8 @@
 // option, which input it refuses, and the encoding of its messages.
 
 #include "cli_support.h"
+#include "platform/text/testing/iconv.h"
+#include "platform/text/testing/seeded_random.h"
 
 namespace cli_test {
 namespace {
@@ -276,6 +278,108 @@ TEST_F(InputBytes, AMissingLocalesCodesetComesFromLcAllThenLcCtypeThenLang)
         EXPECT_EQ(r.status, 3);  // "x" is left out
         // "Ошибка" in Windows-1251 or in UTF-8.
         EXPECT_EQ(r.err.rfind(row.inCp1251 ? "\xCE\xF8\xE8\xE1\xEA\xE0 " : "Ошибка ", 0), 0u) << r.err;
+    }
+}
+
+// Texts of the same characters, once as UTF-8 and once as Windows-1251: the
+// two give the same results, warnings and exit statuses.
+class BothEncodings : public CliTest {
+protected:
+    // The Windows-1251 text as UTF-8 input, its breaks as they are.
+    static std::string asUtf8(const std::string& cp1251)
+    {
+        return test_support::Iconv("UTF-8", "CP1251").convert(cp1251).value();
+    }
+    // Windows-1251 output as UTF-8 output: LF for CR LF.
+    static std::string asUtf8Output(const std::string& cp1251)
+    {
+        std::string lf;
+        for (std::size_t i = 0; i < cp1251.size(); ++i)
+            if (!(cp1251[i] == '\r' && i + 1 < cp1251.size() && cp1251[i + 1] == '\n')) lf += cp1251[i];
+        return asUtf8(lf);
+    }
+
+    // Runs the command on the text in both encodings and compares; gives
+    // the Windows-1251 run. Decrypt's offsets count input bytes, which
+    // differ once a letter has gone before, so its warnings are compared
+    // by count where asked.
+    Result runBoth(const std::string& command, const std::string& path, const std::string& cp1251,
+                   bool sameWarnings = true)
+    {
+        const Result cp = run({command, "-t", path, "-e", "windows-1251"}, cp1251);
+        const Result u8 = run({command, "-t", path, "-e", "utf-8"}, asUtf8(cp1251));
+        EXPECT_EQ(u8.status, cp.status);
+        EXPECT_EQ(u8.out.size(), asUtf8Output(cp.out).size());
+        EXPECT_TRUE(u8.out == asUtf8Output(cp.out));
+        if (sameWarnings) EXPECT_EQ(u8.err, cp.err);
+        else EXPECT_EQ(std::count(u8.err.begin(), u8.err.end(), '\n'), std::count(cp.err.begin(), cp.err.end(), '\n'));
+        return cp;
+    }
+};
+
+// Russian letters and signs of Windows-1251 (0x98 aside, which iconv lacks),
+// some Latin letters and punctuation.
+std::string russianAlphabet()
+{
+    std::string letters = "abcXYZ,.!?-:;";
+    for (int b = 0x80; b < 0x100; ++b)
+        if (b != 0x98) letters += static_cast<char>(b);
+    return letters;
+}
+
+std::string numbersLine(std::size_t count)
+{
+    std::string line;
+    for (std::size_t i = 0; i < count; ++i) line += std::to_string(i * 7 + 3) + "`";
+    return line;
+}
+
+// Words of the alphabet's letters between every kind of break, long enough
+// to be written in several parts and slices.
+std::string prose(const std::string& letters, std::size_t size)
+{
+    test_support::SeededRandom random(19);
+    const char* const breaks[] = {" ", " ", " ", "\r\n", "\n", "\r", "  ", " \r\n\r\n"};
+    std::string text;
+    while (text.size() < size) {
+        for (std::uint32_t n = 1 + random.below(9); n > 0; --n)
+            text += letters[random.below(static_cast<std::uint32_t>(letters.size()))];
+        text += breaks[random.below(8)];
+    }
+    return text;
+}
+
+TEST_F(BothEncodings, GiveTheSameResultsOnTheSameTexts)
+{
+    const std::string letters = russianAlphabet();
+    // One table packs with Latin letters, one with Russian ones, whose
+    // cipher text is no longer ASCII.
+    std::string russianSymbols;
+    for (int b = 0xC0; b < 0xC0 + 30; ++b) russianSymbols += static_cast<char>(b);
+    const std::string latin = table(tableFile(letters, numbersLine(letters.size())), "latin.dat");
+    const std::string cyrillic =
+        table(tableFile(letters, numbersLine(letters.size()), russianSymbols), "cyrillic.dat");
+
+    const std::string texts[] = {
+        "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0!\r\n\xA8\xB8 \x88\xB9\r\n",
+        // Left out: Latin letters the table lacks, a tab, a control byte.
+        "\xE0q\xE1\tw\r\n\x01\xE2 Q\n\xE3\re",
+        "\r\n\r\n  \xE0\xE1\xE2",
+        prose(letters, 3u << 20),
+    };
+    for (const std::string& path : {latin, cyrillic}) {
+        SCOPED_TRACE(path);
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(text.substr(0, 20));
+            const Result encrypted = runBoth("encrypt", path, text);
+            ASSERT_NE(encrypted.out, "");
+            // The cipher text with pieces the table lacks, as a file may
+            // hold it: symbols of no number, stray letters and line breaks.
+            // Offsets count input bytes: the same where only ASCII precedes.
+            const bool ascii = path == latin;
+            const std::string stray = ascii ? ",q7;x\r\nyz," : ",\xFE\xFA;x\r\nyz,";
+            runBoth("decrypt", path, encrypted.out + stray + encrypted.out, ascii);
+        }
     }
 }
 

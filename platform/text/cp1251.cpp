@@ -1,6 +1,8 @@
 #include "platform/text/cp1251.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace text {
 namespace {
@@ -17,19 +19,49 @@ constexpr std::array<char16_t, 64> kHighHalf = {
     0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
 };
 
-void appendUtf8(std::string& out, char32_t cp)
+constexpr char32_t unicodeOf(unsigned char byte)
 {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    if (byte < 0x80) return byte;
+    if (byte >= 0xC0) return 0x0410 + (byte - 0xC0);
+    return kHighHalf[byte - 0x80];
 }
+
+// The UTF-8 of each byte: up to three bytes, then how many there are.
+struct Utf8OfByte {
+    std::array<char, kMaxUtf8PerByte> bytes;
+    std::uint8_t length;
+};
+
+constexpr std::array<Utf8OfByte, 256> utf8OfBytes()
+{
+    std::array<Utf8OfByte, 256> table{};
+    for (std::size_t b = 0; b < 256; ++b) {
+        const char32_t cp = unicodeOf(static_cast<unsigned char>(b));
+        Utf8OfByte& u = table[b];
+        if (cp < 0x80) {
+            u = {{static_cast<char>(cp)}, 1};
+        } else if (cp < 0x800) {
+            u = {{static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))}, 2};
+        } else {
+            u = {{static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                  static_cast<char>(0x80 | (cp & 0x3F))},
+                 3};
+        }
+    }
+    return table;
+}
+
+constexpr std::array<Utf8OfByte, 256> kUtf8OfBytes = utf8OfBytes();
+
+std::uint64_t load64(const char* bytes)
+{
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+constexpr std::uint64_t kEachByte = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 
 // Decodes one UTF-8 sequence at text[i]; returns its length, 0 if malformed.
 std::size_t decodeUtf8(std::string_view text, std::size_t i, char32_t& cp)
@@ -87,12 +119,7 @@ std::size_t walkUtf8(std::string_view utf8, std::string& out, Malformed&& malfor
 
 }  // namespace
 
-char32_t cp1251ToUnicode(unsigned char byte)
-{
-    if (byte < 0x80) return byte;
-    if (byte >= 0xC0) return 0x0410 + (byte - 0xC0);
-    return kHighHalf[byte - 0x80];
-}
+char32_t cp1251ToUnicode(unsigned char byte) { return unicodeOf(byte); }
 
 std::optional<unsigned char> unicodeToCp1251(char32_t codePoint)
 {
@@ -107,10 +134,49 @@ std::optional<unsigned char> unicodeToCp1251(char32_t codePoint)
 
 std::string cp1251ToUtf8(std::string_view bytes)
 {
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (char c : bytes) appendUtf8(out, cp1251ToUnicode(static_cast<unsigned char>(c)));
+    std::size_t length = 0;
+    for (const char c : bytes) length += kUtf8OfBytes[static_cast<unsigned char>(c)].length;
+    if (length == bytes.size()) return std::string(bytes);
+    // Each byte is written as three; the last one's spare bytes need room.
+    std::string out(length + kMaxUtf8PerByte - 1, '\0');
+    cp1251ToUtf8Into(bytes, out.data());
+    out.resize(length);
     return out;
+}
+
+char* cp1251ToUtf8Into(std::string_view bytes, char* out)
+{
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const std::size_t ascii = asciiPrefix(bytes.substr(i));
+        std::memcpy(out, bytes.data() + i, ascii);
+        out += ascii;
+        i += ascii;
+        // Letters come in words: convert up to the next ASCII byte.
+        for (; i < bytes.size(); ++i) {
+            const auto b = static_cast<unsigned char>(bytes[i]);
+            if (b < 0x80 && b != 0) break;
+            const Utf8OfByte& u = kUtf8OfBytes[b];
+            std::memcpy(out, u.bytes.data(), kMaxUtf8PerByte);
+            out += u.length;
+        }
+    }
+    return out;
+}
+
+std::size_t asciiPrefix(std::string_view bytes)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        const std::uint64_t word = load64(bytes.data() + i);
+        // A high bit, or a zero byte (whose high bit the borrow sets).
+        if (((word | ((word - kEachByte) & ~word)) & kHighBits) != 0) break;
+    }
+    for (; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b >= 0x80 || b == 0) break;
+    }
+    return i;
 }
 
 std::string utf8ToCp1251(std::string_view utf8, bool* lossy)

@@ -25,6 +25,17 @@ std::optional<unsigned char> unicodeToCp1251(char32_t codePoint);
 
 std::string cp1251ToUtf8(std::string_view bytes);
 
+// The most UTF-8 bytes one Windows-1251 byte becomes.
+inline constexpr std::size_t kMaxUtf8PerByte = 3;
+// Writes the UTF-8 of bytes from out on, which has room for kMaxUtf8PerByte
+// bytes per byte; returns the end of what it wrote.
+char* cp1251ToUtf8Into(std::string_view bytes, char* out);
+
+// The length of the start of bytes that reads the same in UTF-8 and in
+// Windows-1251, byte for byte: ASCII up to the first byte from 0x80 on or
+// the first zero byte, which a text does not hold.
+std::size_t asciiPrefix(std::string_view bytes);
+
 // Each code point Windows-1251 cannot hold, and each malformed UTF-8 byte,
 // becomes kUnmappable; lossy (if given) tells whether that happened.
 std::string utf8ToCp1251(std::string_view utf8, bool* lossy = nullptr);

@@ -1,8 +1,7 @@
 #include "platform/text/cp1251.h"
+#include "platform/text/testing/iconv.h"
 
 #include <gtest/gtest.h>
-
-#include <iconv.h>
 
 #include <cerrno>
 #include <optional>
@@ -10,49 +9,7 @@
 
 namespace {
 
-// glibc's converter, as an oracle independent of the mapping under test.
-class Iconv {
-public:
-    Iconv(const char* to, const char* from) : handle_(iconv_open(to, from))
-    {
-        if (handle_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
-    }
-    ~Iconv() { iconv_close(handle_); }
-    Iconv(const Iconv&) = delete;
-    Iconv& operator=(const Iconv&) = delete;
-
-    // The converted bytes, or nothing when the input cannot be converted.
-    std::optional<std::string> convert(std::string input)
-    {
-        iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-        std::string output(16, '\0');
-        char* in = input.data();
-        std::size_t inLeft = input.size();
-        char* out = output.data();
-        std::size_t outLeft = output.size();
-        if (iconv(handle_, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1))
-            return std::nullopt;
-        output.resize(output.size() - outLeft);
-        return output;
-    }
-
-    // The offset of the byte where a conversion stops short, or nothing.
-    std::optional<std::size_t> stopOffset(std::string input)
-    {
-        iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-        std::string output(input.size() + 1, '\0');
-        char* in = input.data();
-        std::size_t inLeft = input.size();
-        char* out = output.data();
-        std::size_t outLeft = output.size();
-        if (iconv(handle_, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1))
-            return std::nullopt;
-        return static_cast<std::size_t>(in - input.data());
-    }
-
-private:
-    iconv_t handle_;
-};
+using test_support::Iconv;
 
 std::string utf32le(char32_t cp)
 {
