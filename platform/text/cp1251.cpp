@@ -1,5 +1,6 @@
 #include "platform/text/cp1251.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -84,35 +85,91 @@ std::size_t decodeUtf8(std::string_view text, std::size_t i, char32_t& cp)
     return length;
 }
 
+// The byte of each code point below U+0800 that the code page holds, 0 for
+// the others and for U+0000: the one-byte and two-byte characters of UTF-8.
+constexpr std::array<unsigned char, 0x800> byteOfTwoByteCharacters()
+{
+    std::array<unsigned char, 0x800> table{};
+    for (std::size_t b = 1; b < 256; ++b)
+        if (const char32_t cp = unicodeOf(static_cast<unsigned char>(b)); cp < 0x800)
+            table[cp] = static_cast<unsigned char>(b);
+    return table;
+}
+
+constexpr std::array<unsigned char, 0x800> kByteBelow800 = byteOfTwoByteCharacters();
+
 // The one walk from UTF-8 to Windows-1251 behind every conversion: each
-// character the code page holds is appended to out as its byte. A byte that
-// starts no well-formed sequence goes to malformed(out, byte) and the walk
-// goes on at the next byte; a character the code page lacks goes to
-// unencodable(out, codePoint). Either returns false to stop the walk there.
-// Returns the offset where the walk stopped: utf8.size() if it did not.
+// character the code page holds becomes its byte. A byte that starts no
+// well-formed sequence goes to malformed(byte), a character the code page
+// lacks to unencodable(codePoint); each gives the byte to put in its place,
+// or nothing to stop the walk there. Appends to out; returns the offset
+// where the walk stopped: utf8.size() if it did not.
+// Nearly all of a text is runs of ASCII, copied whole, and two-byte
+// sequences, looked up in one table; the output is written in place, a
+// stretch at a time, since no character is shorter in UTF-8.
 template <typename Malformed, typename Unencodable>
 std::size_t walkUtf8(std::string_view utf8, std::string& out, Malformed&& malformed,
                      Unencodable&& unencodable)
 {
-    out.reserve(out.size() + utf8.size());
+    constexpr std::size_t kStretch = 1 << 16;
+    // A sequence begun in a stretch may end in the next.
+    constexpr std::size_t kLongestSequence = 4;
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t size = utf8.size();
+    out.reserve(out.size() + size);
     std::size_t i = 0;
-    while (i < utf8.size()) {
-        // ASCII but the zero byte stands for itself, and is most of a text.
-        if (const auto lead = static_cast<unsigned char>(utf8[i]); lead != 0 && lead < 0x80) {
-            out += static_cast<char>(lead);
-            ++i;
-            continue;
+    while (i < size) {
+        const std::size_t stretchEnd = std::min(size, i + kStretch);
+        const std::size_t used = out.size();
+        out.resize(used + (stretchEnd - i) + kLongestSequence);
+        char* to = out.data() + used;
+        // The characters from i on that begin before end; false where the
+        // walk stops.
+        const auto walkTo = [&](std::size_t end) {
+            while (i < end) {
+                // ASCII but the zero byte, or a two-byte character the code
+                // page holds, without a branch on which: words of letters
+                // and the spaces between them come in no order to predict.
+                if (i + 1 < size) {
+                    const unsigned lead = bytes[i];
+                    const unsigned next = bytes[i + 1];
+                    const unsigned letter = kByteBelow800[((lead & 0x1Fu) << 6) | (next & 0x3Fu)];
+                    const bool ascii = lead - 1 < 0x7F;
+                    const bool twoByte = lead - 0xC2 < 0x1E && (next & 0xC0) == 0x80 && letter != 0;
+                    if (ascii | twoByte) {
+                        *to++ = static_cast<char>(ascii ? lead : letter);
+                        i += ascii ? 1 : 2;
+                        continue;
+                    }
+                }
+                char32_t cp = 0;
+                const std::size_t length = decodeUtf8(utf8, i, cp);
+                std::optional<char> put;
+                if (length == 0) put = malformed(utf8[i]);
+                else if (const auto byte = unicodeToCp1251(cp)) put = static_cast<char>(*byte);
+                else put = unencodable(cp);
+                if (!put) return false;
+                *to++ = *put;
+                i += length == 0 ? 1 : length;
+            }
+            return true;
+        };
+        bool going = true;
+        // Eight bytes of ASCII at once; a block that holds more goes
+        // character by character.
+        while (going && i + 8 <= stretchEnd) {
+            const std::uint64_t word = load64(utf8.data() + i);
+            if (((word | ((word - kEachByte) & ~word)) & kHighBits) == 0) {
+                std::memcpy(to, &word, 8);
+                to += 8;
+                i += 8;
+            } else {
+                going = walkTo(i + 8);
+            }
         }
-        char32_t cp = 0;
-        const std::size_t length = decodeUtf8(utf8, i, cp);
-        if (length == 0) {
-            if (!malformed(out, utf8[i])) return i;
-            ++i;
-            continue;
-        }
-        if (const auto byte = unicodeToCp1251(cp)) out += static_cast<char>(*byte);
-        else if (!unencodable(out, cp)) return i;
-        i += length;
+        if (going) going = walkTo(stretchEnd);
+        out.resize(static_cast<std::size_t>(to - out.data()));
+        if (!going) return i;
     }
     return i;
 }
@@ -123,10 +180,11 @@ char32_t cp1251ToUnicode(unsigned char byte) { return unicodeOf(byte); }
 
 std::optional<unsigned char> unicodeToCp1251(char32_t codePoint)
 {
-    if (codePoint == 0) return std::nullopt;
-    if (codePoint < 0x80) return static_cast<unsigned char>(codePoint);
-    if (codePoint >= 0x0410 && codePoint <= 0x044F)
-        return static_cast<unsigned char>(0xC0 + (codePoint - 0x0410));
+    if (codePoint < kByteBelow800.size()) {
+        const unsigned char byte = kByteBelow800[codePoint];
+        if (byte == 0) return std::nullopt;
+        return byte;
+    }
     for (std::size_t k = 0; k < kHighHalf.size(); ++k)
         if (kHighHalf[k] == codePoint) return static_cast<unsigned char>(0x80 + k);
     return std::nullopt;
@@ -146,21 +204,23 @@ std::string cp1251ToUtf8(std::string_view bytes)
 
 char* cp1251ToUtf8Into(std::string_view bytes, char* out)
 {
+    const auto put = [&out](char byte) {
+        const Utf8OfByte& u = kUtf8OfBytes[static_cast<unsigned char>(byte)];
+        std::memcpy(out, u.bytes.data(), kMaxUtf8PerByte);
+        out += u.length;
+    };
     std::size_t i = 0;
-    while (i < bytes.size()) {
-        const std::size_t ascii = asciiPrefix(bytes.substr(i));
-        std::memcpy(out, bytes.data() + i, ascii);
-        out += ascii;
-        i += ascii;
-        // Letters come in words: convert up to the next ASCII byte.
-        for (; i < bytes.size(); ++i) {
-            const auto b = static_cast<unsigned char>(bytes[i]);
-            if (b < 0x80 && b != 0) break;
-            const Utf8OfByte& u = kUtf8OfBytes[b];
-            std::memcpy(out, u.bytes.data(), kMaxUtf8PerByte);
-            out += u.length;
+    // Eight bytes of ASCII at once, else each through the table.
+    for (; i + 8 <= bytes.size(); i += 8) {
+        const std::uint64_t word = load64(bytes.data() + i);
+        if ((word & kHighBits) == 0) {
+            std::memcpy(out, &word, 8);
+            out += 8;
+        } else {
+            for (std::size_t k = 0; k < 8; ++k) put(bytes[i + k]);
         }
     }
+    for (; i < bytes.size(); ++i) put(bytes[i]);
     return out;
 }
 
@@ -183,13 +243,11 @@ std::string utf8ToCp1251(std::string_view utf8, bool* lossy)
 {
     std::string out;
     bool lost = false;
-    const auto standIn = [&](std::string& to) {
-        to += kUnmappable;
+    const auto standIn = [&] {
         lost = true;
-        return true;
+        return std::optional<char>(kUnmappable);
     };
-    walkUtf8(utf8, out, [&](std::string& to, char) { return standIn(to); },
-             [&](std::string& to, char32_t) { return standIn(to); });
+    walkUtf8(utf8, out, [&](char) { return standIn(); }, [&](char32_t) { return standIn(); });
     if (lossy) *lossy = lost;
     return out;
 }
@@ -199,10 +257,10 @@ std::variant<std::string, Utf8Fault> utf8ToCp1251Exactly(std::string_view utf8)
     std::string out;
     std::optional<char32_t> unencodable;
     const std::size_t stop = walkUtf8(
-        utf8, out, [](std::string&, char) { return false; },
-        [&](std::string&, char32_t codePoint) {
+        utf8, out, [](char) { return std::optional<char>(); },
+        [&](char32_t codePoint) {
             unencodable = codePoint;
-            return false;
+            return std::optional<char>();
         });
     if (stop < utf8.size()) return Utf8Fault{stop, unencodable};
     return out;
@@ -213,7 +271,7 @@ bool isMultibyteUtf8(std::string_view bytes)
     bool multibyte = false;
     for (std::size_t i = 0; i < bytes.size();) {
         if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-            ++i;
+            i += std::max<std::size_t>(1, asciiPrefix(bytes.substr(i)));
             continue;
         }
         char32_t cp = 0;
@@ -228,16 +286,8 @@ bool isMultibyteUtf8(std::string_view bytes)
 std::string utf8ToCp1251ForTerminal(std::string_view utf8)
 {
     std::string out;
-    walkUtf8(
-        utf8, out,
-        [](std::string& to, char byte) {
-            to += byte;
-            return true;
-        },
-        [](std::string& to, char32_t) {
-            to += '?';
-            return true;
-        });
+    walkUtf8(utf8, out, [](char byte) { return std::optional<char>(byte); },
+             [](char32_t) { return std::optional<char>('?'); });
     return out;
 }
 

@@ -171,4 +171,57 @@ TEST(Cp1251, TerminalTextMarksWhatTheCodePageLacksAndKeepsForeignBytes)
     EXPECT_EQ(text::utf8ToCp1251ForTerminal("Ф \"\xEF\xF0\""), "\xD4 \"\xEF\xF0\"");
 }
 
+// ASCII is copied a run at a time and letters one by one: every byte in
+// every place of a run, and a run that reaches the end, converts both ways
+// as iconv converts it.
+TEST(Cp1251, ConversionsAgreeWithIconvWhereverALetterBreaksARun)
+{
+    Iconv toUtf8("UTF-8", "CP1251");
+    for (int byte = 1; byte < 256; ++byte) {
+        if (byte == 0x98) continue;
+        for (std::size_t before = 0; before <= 17; ++before) {
+            for (const std::size_t after : {0, 1, 7, 8, 9}) {
+                const std::string cp1251 =
+                    std::string(before, 'a') + static_cast<char>(byte) + std::string(after, 'z');
+                SCOPED_TRACE(testing::PrintToString(cp1251));
+                const std::string utf8 = toUtf8.convert(cp1251).value();
+                ASSERT_EQ(text::cp1251ToUtf8(cp1251), utf8);
+                const auto back = text::utf8ToCp1251Exactly(utf8);
+                ASSERT_TRUE(std::holds_alternative<std::string>(back));
+                ASSERT_EQ(std::get<std::string>(back), cp1251);
+            }
+        }
+    }
+}
+
+TEST(Cp1251, AsciiPrefixEndsAtTheFirstHighOrZeroByte)
+{
+    for (std::size_t at = 0; at <= 20; ++at) {
+        for (const char stop : {'\x80', '\xFF', '\0'}) {
+            const std::string text = std::string(at, 'q') + stop + std::string(12, 'q');
+            EXPECT_EQ(text::asciiPrefix(text), at) << at << " " << int(stop);
+        }
+        EXPECT_EQ(text::asciiPrefix(std::string(at, 'q')), at);
+    }
+}
+
+// The walk writes a long text a stretch at a time: a letter split between
+// two stretches, and a fault far into the text, come out as in a short one.
+TEST(Cp1251, LongTextsConvertAcrossStretches)
+{
+    for (const std::size_t ascii : {65534, 65535, 65536, 65537, 200000}) {
+        SCOPED_TRACE(ascii);
+        const std::string utf8 = std::string(ascii, 'a') + "яЁ\xE2\x80\x94" "b";
+        const auto exact = text::utf8ToCp1251Exactly(utf8);
+        ASSERT_TRUE(std::holds_alternative<std::string>(exact));
+        EXPECT_TRUE(std::get<std::string>(exact) == std::string(ascii, 'a') + "\xFF\xA8\x97" "b");
+        const auto fault = text::utf8ToCp1251Exactly(utf8 + "\xC3\xA9");
+        ASSERT_TRUE(std::holds_alternative<text::Utf8Fault>(fault));
+        EXPECT_EQ(std::get<text::Utf8Fault>(fault).offset, ascii + 8);
+        bool lossy = false;
+        EXPECT_EQ(text::utf8ToCp1251(utf8 + "\xFF", &lossy).size(), ascii + 5);
+        EXPECT_TRUE(lossy);
+    }
+}
+
 }  // namespace
