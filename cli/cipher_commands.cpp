@@ -7,6 +7,7 @@
 #include "platform/text/cp1251.h"
 #include "platform/text/errors.h"
 #include "platform/text/files.h"
+#include "platform/text/input_text.h"
 
 #include <unistd.h>
 
@@ -16,17 +17,35 @@ namespace {
 // The text the box would hold once set to the input, which ends at a zero
 // byte; it is read on a file's terms, memory ceiling included. Both commands
 // read a lone CR or LF as they read CR LF, so the breaks are left as they
-// come.
-std::string memoTextOfInput(const Terminal& terminal)
-{
-    std::string input = text::readTextFrom(STDIN_FILENO);
-    // Cron and "env -i" run in the C locale, where UTF-8 input would become
-    // other letters without a word.
-    if (terminal.textAssumed && text::isMultibyteUtf8(input))
-        terminal.messages.error("taynovyaz-cli: ввод похож на UTF-8, но локаль не называет кодировку, "
-                                "и он прочитан как Windows-1251; для UTF-8 укажите -e utf-8.");
-    return toCp1251(std::move(input), terminal.text);
-}
+// come. Windows-1251 input, and UTF-8 input that is all ASCII (any cipher
+// text of the usual tables), is used where it lies, uncopied.
+class MemoInput {
+public:
+    explicit MemoInput(const Terminal& terminal) : input_(STDIN_FILENO)
+    {
+        const std::string_view bytes = input_.text();
+        // Cron and "env -i" run in the C locale, where UTF-8 input would
+        // become other letters without a word.
+        if (terminal.textAssumed && text::isMultibyteUtf8(bytes))
+            terminal.messages.error("taynovyaz-cli: ввод похож на UTF-8, но локаль не называет кодировку, "
+                                    "и он прочитан как Windows-1251; для UTF-8 укажите -e utf-8.");
+        if (terminal.text == Encoding::Windows1251 || text::asciiPrefix(bytes) == bytes.size()) {
+            memo_ = bytes;
+        } else {
+            converted_ = toCp1251(bytes, terminal.text);
+            memo_ = converted_;
+        }
+    }
+    MemoInput(const MemoInput&) = delete;
+    MemoInput& operator=(const MemoInput&) = delete;
+
+    std::string_view text() const { return memo_; }
+
+private:
+    text::InputText input_;
+    std::string converted_;
+    std::string_view memo_;
+};
 
 // Each box goes to standard error, a warning with its place in the input; a
 // command that ends early ends either silently (a blank text) or after an
@@ -74,7 +93,8 @@ private:
 
 int runEncrypt(const Options& options, const Terminal& terminal)
 {
-    const std::string memoText = memoTextOfInput(terminal);
+    const MemoInput input(terminal);
+    const std::string_view memoText = input.text();
     const std::filesystem::path table = tableToRead(options);
     Boxes boxes(terminal, memoText, Boxes::Warnings::Characters);
     // The cipher text is several times longer than the text: it goes out in
@@ -91,7 +111,8 @@ int runEncrypt(const Options& options, const Terminal& terminal)
 
 int runDecrypt(const Options& options, const Terminal& terminal)
 {
-    const std::string memoText = memoTextOfInput(terminal);
+    const MemoInput input(terminal);
+    const std::string_view memoText = input.text();
     const std::filesystem::path table = tableToRead(options);
     Boxes boxes(terminal, memoText, Boxes::Warnings::PackedNumbers);
     const auto plain = cipher::Decrypt(memoText, table, boxes.sink());

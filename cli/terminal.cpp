@@ -67,9 +67,9 @@ LocaleEncodings takeLocale()
     return {named.value_or(Encoding::Windows1251), named.has_value(), named.value_or(Encoding::Utf8)};
 }
 
-std::string toCp1251(std::string bytes, Encoding encoding, std::string_view where)
+std::string toCp1251(std::string_view bytes, Encoding encoding, std::string_view where)
 {
-    if (encoding == Encoding::Windows1251) return bytes;
+    if (encoding == Encoding::Windows1251) return std::string(bytes);
     auto converted = text::utf8ToCp1251Exactly(bytes);
     if (auto* cp1251 = std::get_if<std::string>(&converted)) return std::move(*cp1251);
     const auto& fault = std::get<text::Utf8Fault>(converted);

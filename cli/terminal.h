@@ -44,7 +44,7 @@ std::string codePointName(char32_t codePoint);
 // naming the byte offset of the first sequence that is not UTF-8 or of the
 // first character that Windows-1251 cannot hold; `where` follows the offset
 // in that message (empty for standard input).
-std::string toCp1251(std::string bytes, Encoding encoding, std::string_view where = {});
+std::string toCp1251(std::string_view bytes, Encoding encoding, std::string_view where = {});
 
 // A text of the commands (Windows-1251, CR LF breaks) in the encoding of the
 // output: in UTF-8 each CR LF becomes LF, as text on Linux ends its lines;

@@ -1,6 +1,7 @@
 #include "platform/text/files.h"
 
 #include "platform/text/errors.h"
+#include "platform/text/input_text.h"
 #include "platform/text/testing/child_process.h"
 #include "platform/text/testing/other_users.h"
 #include "platform/text/testing/temp_folder.h"
@@ -374,6 +375,78 @@ TEST(ReadTextFrom, AFileLongerThanTheCeilingRunsOutOfMemory)
         const int fd = ::open(path.c_str(), O_RDONLY);
         ASSERT_GE(fd, 0);
         EXPECT_EQ(ranOutOfMemory(fd, ceiling), ceiling < 300000);
+        ::close(fd);
+    }
+}
+
+// Standard input as the command line takes it: a regular file is mapped, a
+// pipe or a device read, on the same terms.
+TEST(InputText, TakesAFileFromItsOffsetToItsFirstZeroByte)
+{
+    test_support::TempFolder folder;
+    const std::string page(4096, 'p');
+    struct Row {
+        const char* name;
+        std::string bytes;
+        off_t offset;
+        std::string text;
+    };
+    const Row rows[] = {
+        {"whole", "ab\r\n\xC0\xFF", 0, "ab\r\n\xC0\xFF"},
+        {"zero byte", "ab\0cd"s, 0, "ab"},
+        {"empty", "", 0, ""},
+        {"from an offset", "skip:rest", 5, "rest"},
+        {"from past a page", page + "xyz", 4097, "yz"},
+        {"offset at the end", "abc", 3, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto path = folder.write("in", row.bytes);
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::lseek(fd, row.offset, SEEK_SET), row.offset);
+        {
+            const text::InputText input(fd);
+            EXPECT_EQ(input.text(), row.text);
+            // What follows is at the end, as after reading.
+            EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), static_cast<off_t>(row.bytes.size()));
+        }
+        ::close(fd);
+    }
+}
+
+TEST(InputText, ReadsPipesAndDevicesAndKeepsTheCeiling)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_TRUE(text::writeAll(ends[1], "ab\r\n\xC0\0cd"s));
+    ::close(ends[1]);
+    EXPECT_EQ(text::InputText(ends[0]).text(), "ab\r\n\xC0");
+    ::close(ends[0]);
+
+    const int zero = ::open("/dev/zero", O_RDONLY);
+    ASSERT_GE(zero, 0);
+    EXPECT_EQ(text::InputText(zero).text(), "");
+    ::close(zero);
+
+    const auto outOfMemory = [](int fd, std::size_t ceiling) {
+        try {
+            text::InputText input(fd, ceiling);
+        } catch (const std::bad_alloc&) {
+            return true;
+        }
+        return false;
+    };
+    LongPipe longPipe(8 << 20);
+    EXPECT_TRUE(outOfMemory(longPipe.fd(), 1 << 20));
+    // A file's text, not its length, is held to the ceiling.
+    test_support::TempFolder folder;
+    const auto path = folder.write("f", std::string(300000, 'x') + "\0"s + std::string(300000, 'y'));
+    for (const std::size_t ceiling : {100000, 299999, 300000}) {
+        SCOPED_TRACE(ceiling);
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(outOfMemory(fd, ceiling), ceiling < 300000);
         ::close(fd);
     }
 }
