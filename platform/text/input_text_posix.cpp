@@ -24,7 +24,7 @@ InputText::InputText(int fd, std::size_t ceiling)
     const auto page = static_cast<off_t>(::sysconf(_SC_PAGE_SIZE));
     const off_t start = offset / page * page;
     const auto skipped = static_cast<std::size_t>(offset - start);
-    void* mapping = ::mmap(nullptr, skipped + length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, start);
+    void* mapping = ::mmap(nullptr, skipped + length, PROT_READ, MAP_PRIVATE, fd, start);
     if (mapping == MAP_FAILED) {
         read_ = readTextFrom(fd, ceiling);
         text_ = read_;
