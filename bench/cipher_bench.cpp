@@ -51,10 +51,9 @@ void runCommand(benchmark::State& state, bool encrypt)
         return;
     }
     const std::string& input = encrypt ? in.prose : in.cipher;
-    const auto command = encrypt ? &cipher::Encrypt : &cipher::Decrypt;
     const cipher::MessageSink none = [](const cipher::Message&) {};
     for (auto _ : state) {
-        auto result = command(input, in.table, none);
+        auto result = encrypt ? cipher::Encrypt(input, in.table, none) : cipher::Decrypt(input, in.table, none);
         benchmark::DoNotOptimize(result);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.size()));

@@ -63,13 +63,13 @@ bool EncryptTo(std::string_view memoText, const std::filesystem::path& table,
 }
 
 std::optional<std::string> Decrypt(std::string_view memoText, const std::filesystem::path& table,
-                                   const MessageSink& show)
+                                   const MessageSink& show, const ReadProgress& progress)
 {
     if (trimMemo(memoText).empty()) return std::nullopt;
     const auto read = tableForCommand(table, show);
     if (!read) return std::nullopt;
     // The memo text is read as it is, not trimmed, line breaks included.
-    std::string memo = DecodeCipherText(*read, show, memoText);
+    std::string memo = DecodeCipherText(*read, show, memoText, progress);
     memo += "\r\n";
     return memo;
 }

@@ -18,10 +18,15 @@
 
 namespace cipher {
 
+// Told now and then how much of the memo text has been read, from its
+// start, so that a caller holding a long one may let that part go; the
+// command does not read it again but to name the place of a warning.
+using ReadProgress = std::function<void(std::size_t read)>;
+
 std::optional<std::string> Encrypt(std::string_view memoText, const std::filesystem::path& table,
                                    const MessageSink& show);
 std::optional<std::string> Decrypt(std::string_view memoText, const std::filesystem::path& table,
-                                   const MessageSink& show);
+                                   const MessageSink& show, const ReadProgress& progress = {});
 
 // Hands on a text in pieces, in order.
 using TextSink = std::function<void(std::string_view)>;

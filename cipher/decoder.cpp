@@ -81,13 +81,13 @@ class Decoder {
 public:
     Decoder(const CipherTable& table, const MessageSink& show);
 
-    std::string plainText(std::string_view cipherText);
+    std::string plainText(std::string_view cipherText, const ReadProgress& progress);
 
 private:
     template <bool kBlankCharacters>
     class PlainWriter;
     template <bool kBlankCharacters>
-    std::string plainTextOf(std::string_view cipherText);
+    std::string plainTextOf(std::string_view cipherText, const ReadProgress& progress);
 
     // The character of a packed number the table does not hold.
     static constexpr int kNoCharacter = -1;
@@ -265,21 +265,28 @@ Decoder::Decoder(const CipherTable& table, const MessageSink& show)
     }
 }
 
-std::string Decoder::plainText(std::string_view cipherText)
+std::string Decoder::plainText(std::string_view cipherText, const ReadProgress& progress)
 {
-    return blankCharacters_ ? plainTextOf<true>(cipherText) : plainTextOf<false>(cipherText);
+    return blankCharacters_ ? plainTextOf<true>(cipherText, progress) : plainTextOf<false>(cipherText, progress);
 }
 
 // The text is split at the separators before any symbol is read.
 template <bool kBlankCharacters>
-std::string Decoder::plainTextOf(std::string_view cipherText)
+std::string Decoder::plainTextOf(std::string_view cipherText, const ReadProgress& progress)
 {
+    constexpr std::size_t kProgressStep = 4u << 20;
+    std::size_t reportAt = progress ? kProgressStep : static_cast<std::size_t>(-1);
     std::string text;
     text.reserve(cipherText.size() / 2 + 16);
     PlainWriter<kBlankCharacters> plain(text, show_, cipherText.data());
     const char* const textEnd = cipherText.data() + cipherText.size();
     const char* start = cipherText.data();
     for (const char* block = start; block < textEnd; block += kBlock) {
+        // What lies before the piece being read is not read again.
+        if (const auto read = static_cast<std::size_t>(start - cipherText.data()); read >= reportAt) {
+            progress(read);
+            reportAt = read + kProgressStep;
+        }
         const auto left = static_cast<std::size_t>(textEnd - block);
         const std::uint64_t separators = left >= kBlock ? separatorsIn(block) : separatorsInLast(block, left);
         // The pieces that end in this block and have their key read.
@@ -360,9 +367,9 @@ std::size_t Decoder::slotOf(const PieceKey& key)
 }
 
 std::string DecodeCipherText(const CipherTable& table, const MessageSink& show,
-                             std::string_view cipherText)
+                             std::string_view cipherText, const ReadProgress& progress)
 {
-    return Decoder(table, show).plainText(cipherText);
+    return Decoder(table, show).plainText(cipherText, progress);
 }
 
 }  // namespace cipher

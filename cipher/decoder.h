@@ -3,6 +3,7 @@
 // the digits and the value of each, and the character the table gives for it.
 
 #include "cipher/cipher_table.h"
+#include "cipher/commands.h"
 #include "cipher/messages.h"
 
 #include <string>
@@ -13,8 +14,9 @@ namespace cipher {
 // The plain text of a cipher text: each word text trimmed and followed by
 // one space, and the whole trimmed. Shows the warning for each packed number
 // whose value the table does not hold, in text order; a packed number of
-// more than 31 digits throws invalidInteger("2147483648").
+// more than 31 digits throws invalidInteger("2147483648"). Tells progress,
+// if given, how far it has read, every few MiB.
 std::string DecodeCipherText(const CipherTable& table, const MessageSink& show,
-                             std::string_view cipherText);
+                             std::string_view cipherText, const ReadProgress& progress = {});
 
 }  // namespace cipher

@@ -41,6 +41,13 @@ public:
 
     std::string_view text() const { return memo_; }
 
+    // What has been read of the text need not stay in memory; a converted
+    // text is held whole.
+    void release(std::size_t read) const
+    {
+        if (converted_.empty()) input_.release(read);
+    }
+
 private:
     text::InputText input_;
     std::string converted_;
@@ -115,7 +122,10 @@ int runDecrypt(const Options& options, const Terminal& terminal)
     const std::string_view memoText = input.text();
     const std::filesystem::path table = tableToRead(options);
     Boxes boxes(terminal, memoText, Boxes::Warnings::PackedNumbers);
-    const auto plain = cipher::Decrypt(memoText, table, boxes.sink());
+    // So that a long cipher text and its plain text are not held whole at
+    // once.
+    const auto plain =
+        cipher::Decrypt(memoText, table, boxes.sink(), [&input](std::size_t read) { input.release(read); });
     if (plain) {
         // In slices, so that the UTF-8 of a long text is never held whole.
         constexpr std::size_t kSlice = 1u << 20;

@@ -160,6 +160,23 @@ TEST_F(Decrypt, EachWarningNamesThePieceItLeavesOut)
     EXPECT_EQ(out.boxes.size(), expected.size());
 }
 
+TEST_F(Decrypt, TellsHowFarItHasReadAndGivesTheSamePlainText)
+{
+    std::string cipher;
+    while (cipher.size() < (9u << 20)) cipher += abSpaceA + ";";
+    std::vector<std::size_t> told;
+    const auto plain =
+        cipher::Decrypt(cipher, tablePath(), [](const cipher::Message&) {}, [&](std::size_t read) { told.push_back(read); });
+    EXPECT_EQ(plain, decrypt(cipher).memo);
+    ASSERT_GE(told.size(), 2u);
+    for (std::size_t k = 0; k < told.size(); ++k) {
+        EXPECT_LE(told[k], cipher.size());
+        if (k > 0) {
+            EXPECT_GT(told[k], told[k - 1]);
+        }
+    }
+}
+
 TEST_F(Decrypt, ThirtyTwoDigitsEndTheCommandAfterTheWarningsBefore)
 {
     for (const std::string& tooLong : {s({30, 30, 17}), s({15, 15, 2}), s({1, 30, 30, 16})}) {

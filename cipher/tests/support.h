@@ -80,7 +80,12 @@ protected:
     void writeTableBytes(std::string_view bytes) { folder_.write("LORVE.dat", bytes); }
 
     Outcome encrypt(std::string_view memo) { return run(cipher::Encrypt, memo); }
-    Outcome decrypt(std::string_view memo) { return run(cipher::Decrypt, memo); }
+    Outcome decrypt(std::string_view memo)
+    {
+        return run([](std::string_view m, const std::filesystem::path& t, const cipher::MessageSink& s) {
+            return cipher::Decrypt(m, t, s);
+        }, memo);
+    }
 
     std::filesystem::path tablePath() const { return folder_ / "LORVE.dat"; }
 

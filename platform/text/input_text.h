@@ -24,6 +24,10 @@ public:
     // Valid while this object lives.
     std::string_view text() const { return text_; }
 
+    // Lets the memory of the text's first `read` bytes go where it can: the
+    // pages of a mapped file, which come back from the file when read again.
+    void release(std::size_t read) const;
+
 private:
     void* mapping_ = nullptr;
     std::size_t mappedLength_ = 0;

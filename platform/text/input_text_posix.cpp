@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -43,6 +44,16 @@ InputText::InputText(int fd, std::size_t ceiling)
     mappedLength_ = skipped + length;
     text_ = {begin, textLength};
     ::lseek(fd, info.st_size, SEEK_SET);
+}
+
+void InputText::release(std::size_t read) const
+{
+    if (mapping_ == nullptr) return;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGE_SIZE));
+    const auto* const start = static_cast<const char*>(mapping_);
+    const auto whole = static_cast<std::size_t>(text_.data() + std::min(read, text_.size()) - start) / page * page;
+    // Only advice: the text stays readable whatever comes of it.
+    if (whole != 0) (void)::madvise(mapping_, whole, MADV_DONTNEED);
 }
 
 InputText::~InputText()

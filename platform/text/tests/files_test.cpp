@@ -398,6 +398,7 @@ TEST(InputText, TakesAFileFromItsOffsetToItsFirstZeroByte)
         {"from an offset", "skip:rest", 5, "rest"},
         {"from past a page", page + "xyz", 4097, "yz"},
         {"offset at the end", "abc", 3, ""},
+        {"pages", page + page + page + "end", 0, page + page + page + "end"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -407,6 +408,9 @@ TEST(InputText, TakesAFileFromItsOffsetToItsFirstZeroByte)
         ASSERT_EQ(::lseek(fd, row.offset, SEEK_SET), row.offset);
         {
             const text::InputText input(fd);
+            EXPECT_EQ(input.text(), row.text);
+            // What was let go is read again from the file.
+            input.release(row.text.size());
             EXPECT_EQ(input.text(), row.text);
             // What follows is at the end, as after reading.
             EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), static_cast<off_t>(row.bytes.size()));
