@@ -226,12 +226,16 @@ char* cp1251ToUtf8Into(std::string_view bytes, char* out)
 
 std::size_t asciiPrefix(std::string_view bytes)
 {
+    // A high bit, or a zero byte (whose high bit the borrow sets).
+    const auto highOrZero = [&bytes](std::size_t at) {
+        const std::uint64_t word = load64(bytes.data() + at);
+        return (word | ((word - kEachByte) & ~word)) & kHighBits;
+    };
     std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        const std::uint64_t word = load64(bytes.data() + i);
-        // A high bit, or a zero byte (whose high bit the borrow sets).
-        if (((word | ((word - kEachByte) & ~word)) & kHighBits) != 0) break;
-    }
+    // A cipher text is long and all ASCII: 32 bytes a step, then 8.
+    while (i + 32 <= bytes.size() && (highOrZero(i) | highOrZero(i + 8) | highOrZero(i + 16) | highOrZero(i + 24)) == 0)
+        i += 32;
+    while (i + 8 <= bytes.size() && highOrZero(i) == 0) i += 8;
     for (; i < bytes.size(); ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         if (b >= 0x80 || b == 0) break;
