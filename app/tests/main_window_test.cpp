@@ -177,6 +177,67 @@ TEST_F(MainWindowTest, EachMissingCharacterWarnsOnceInTextOrder)
     EXPECT_EQ(form1_->Memo1->memoText(), ab + "\r\n");
 }
 
+// Each command that replaces the whole text is one step of the memo's undo
+// history: the context menu and Ctrl+Z take it back exactly, Ctrl+Shift+Z
+// and Ctrl+Y do it again.
+struct UndoCase {
+    const char* name;
+    void (TForm1::*command)();
+    std::string before;  // typed into the memo
+    std::string after;
+};
+
+class UndoTest : public MainWindowTest, public ::testing::WithParamInterface<UndoCase> {
+protected:
+    QAction* contextAction(const QString& text)
+    {
+        menu_.reset(form1_->Memo1->createStandardContextMenu());
+        for (QAction* action : menu_->actions())
+            if (action->text().remove(QLatin1Char('&')).startsWith(text)) return action;
+        return nullptr;
+    }
+
+    std::unique_ptr<QMenu> menu_;
+};
+
+TEST_P(UndoTest, TheCommandIsOneStepThatUndoAndRedoTakeBackAndRepeat)
+{
+    writeBytes(table_, kExampleTable);
+    writeBytes(folder_ / "in.txt", "b\nab\n");
+    script_.dialogs.answers = {QString::fromStdString((folder_ / "in.txt").string())};
+    const QString typed = QString::fromUtf8(GetParam().before);
+    form1_->Memo1->insertPlainText(typed);
+    (form1_.get()->*GetParam().command)();
+    ASSERT_EQ(form1_->Memo1->memoText(), GetParam().after);
+
+    QAction* undo = contextAction("Отменить действие");
+    ASSERT_NE(undo, nullptr) << "no undo item in the context menu";
+    EXPECT_TRUE(undo->isEnabled());
+    undo->trigger();
+    EXPECT_EQ(form1_->Memo1->toPlainText(), typed);
+
+    press(form1_->Memo1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(form1_->Memo1->memoText(), GetParam().after);
+    press(form1_->Memo1, Qt::Key_Z);
+    EXPECT_EQ(form1_->Memo1->toPlainText(), typed);
+    press(form1_->Memo1, Qt::Key_Y);
+    EXPECT_EQ(form1_->Memo1->memoText(), GetParam().after);
+    // Typing after the command is undone first, the command next.
+    QTest::keyClicks(form1_->Memo1, "q");
+    press(form1_->Memo1, Qt::Key_Z);
+    EXPECT_EQ(form1_->Memo1->memoText(), GetParam().after);
+    press(form1_->Memo1, Qt::Key_Z);
+    EXPECT_EQ(form1_->Memo1->toPlainText(), typed);
+}
+
+// Decrypt of a plain text warns for each word and leaves an empty line.
+INSTANTIATE_TEST_SUITE_P(
+    Commands, UndoTest,
+    ::testing::Values(UndoCase{"Encrypt", &TForm1::N4Click, "ab a", kExampleCipher + "\r\n"},
+                      UndoCase{"Decrypt", &TForm1::N5Click, "три часа текста", "\r\n"},
+                      UndoCase{"Open", &TForm1::N2Click, "typed", "b\r\nab\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct OpenCase {
     const char* name;
     std::string fileBytes;

@@ -154,7 +154,7 @@ void TMemo::setMemoText(std::string_view bytes)
     if (static_cast<std::size_t>(qtText.size()) + shape.breaks > kMemoCapacity)
         throw text::memoCapacityExceeded();
     chooseWrapMode(shape.longestLine);
-    setPlainText(qtText);
+    replaceAll(qtText);
 }
 
 void TMemo::copyTextFrom(const TMemo& source)
@@ -178,7 +178,7 @@ void TMemo::copyTextFrom(const TMemo& source)
     }
     if (memoTextSize > kMemoCapacity) throw text::memoCapacityExceeded();
     chooseWrapMode(std::max(longestLine, line));
-    setPlainText(qtText);
+    replaceAll(qtText);
 }
 
 void TMemo::addLine(std::string_view line)
@@ -217,17 +217,41 @@ void TMemo::keyPressEvent(QKeyEvent* event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
+void TMemo::replaceAll(const QString& qtText)
+{
+    // One edit of the document, not setPlainText(), which would empty the
+    // undo history: Ctrl+Z brings back the text this one replaced.
+    // Inside the edit block, and by position, the cursor lays nothing out:
+    // outside it every move would lay out the line it lands in, megabytes
+    // for a cipher text.
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.setPosition(document()->characterCount() - 1, QTextCursor::KeepAnchor);
+    cursor.insertText(qtText);
+    cursor.endEditBlock();
+    // As setPlainText() leaves it: the caret at the start, the view on top.
+    setTextCursor(QTextCursor(document()));
+}
+
 void TMemo::chooseWrapMode(int longestLine)
 {
     setWordWrapMode(longestLine >= kLongLine ? QTextOption::WrapAnywhere
                                              : QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
-void TMemo::onContentsChange(int position, int, int added)
+void TMemo::onContentsChange(int position, int removed, int added)
 {
-    // Typing or pasting can make a line long; setMemoText decides by itself.
-    if (added <= 0 || wrapsAnywhere()) return;
     const QTextDocument* doc = document();
+    // Undo can take the last long line away again (setMemoText decides by
+    // itself before it replaces the text).
+    if (removed > 0 && wrapsAnywhere()) {
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+            if (block.length() - 1 >= kLongLine) return;
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        return;
+    }
+    // Typing or pasting can make a line long.
+    if (added <= 0 || wrapsAnywhere()) return;
     for (QTextBlock block = doc->findBlock(position); block.isValid(); block = block.next()) {
         if (block.length() - 1 >= kLongLine) {
             setWordWrapMode(QTextOption::WrapAnywhere);

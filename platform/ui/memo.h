@@ -53,7 +53,9 @@ public:
     std::string memoText(bool* lossy = nullptr) const;
     // The first character that memoText() cannot carry, if there is one.
     std::optional<UnmappableCharacter> firstUnmappable() const;
-    // Sets the text, each lone CR or LF becoming CR LF.
+    // Sets the text, each lone CR or LF becoming CR LF. Each replacement of
+    // the whole text (this, copyTextFrom, loadFromFile) is one step that
+    // Ctrl+Z takes back.
     void setMemoText(std::string_view bytes);
     // Sets the text to the other memo's as it is, characters outside
     // Windows-1251 included; refused like setMemoText when it is too long.
@@ -69,6 +71,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void replaceAll(const QString& qtText);
     void chooseWrapMode(int longestLine);
     void onContentsChange(int position, int removed, int added);
 

@@ -174,6 +174,14 @@ TEST(MemoWrap, ALongLineSwitchesToWrappingAnywhere)
     // Pasting a long line in makes the same switch.
     memo.insertPlainText(QString(ui::kLongLine, QLatin1Char('p')));
     EXPECT_TRUE(memo.wrapsAnywhere());
+
+    // Undo takes the long line away again, and the words wrap as before.
+    memo.undo();
+    EXPECT_EQ(memo.memoText(), "short again");
+    EXPECT_FALSE(memo.wrapsAnywhere());
+    memo.undo();
+    EXPECT_EQ(memo.memoText(), "a\r\n" + std::string(ui::kLongLine, 'k'));
+    EXPECT_TRUE(memo.wrapsAnywhere());
 }
 
 TEST(MemoKeys, EnterAndTabFollowTheOptions)
