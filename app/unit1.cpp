@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QIcon>
 
+#include <memory>
+
 namespace {
 
 const ui::FileDialogSettings kTextFiles{"Открыть...", "Текстовые документы (*.txt)|*.txt", ""};
@@ -23,14 +25,18 @@ std::filesystem::path localPath(const QString& fileName)
     return std::filesystem::path(QFile::encodeName(fileName).toStdString());
 }
 
-// The boxes of the cipher commands, owned by the window that runs them.
+// The boxes of one run of a cipher command, owned by the window that runs
+// it. Once a warning box was closed with «Пропустить остальные», the run's
+// further warnings are not shown; its errors still are.
 cipher::MessageSink boxesOwnedBy(QWidget* owner)
 {
-    return [owner](const cipher::Message& message) {
-        ui::showErrorBox(owner, QString::fromStdString(message.caption),
-                         QString::fromStdString(message.text),
-                         message.icon == cipher::Icon::Error ? ui::BoxIcon::Error
-                                                             : ui::BoxIcon::Warning);
+    return [owner, skipWarnings = std::make_shared<bool>(false)](const cipher::Message& message) {
+        const bool warning = message.icon == cipher::Icon::Warning;
+        if (warning && *skipWarnings) return;
+        const ui::BoxAnswer answer = ui::showErrorBox(
+            owner, QString::fromStdString(message.caption), QString::fromStdString(message.text),
+            warning ? ui::BoxIcon::Warning : ui::BoxIcon::Error);
+        if (answer == ui::BoxAnswer::SkipTheRest) *skipWarnings = true;
     };
 }
 

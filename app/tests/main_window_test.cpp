@@ -238,6 +238,36 @@ INSTANTIATE_TEST_SUITE_P(
                       UndoCase{"Open", &TForm1::N2Click, "typed", "b\r\nab\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(MainWindowTest, SkippingTheRestShowsNoMoreWarningsOfThatRunButItsErrors)
+{
+    // b's number 65535, sixteen ones, cannot be packed: an error box once the
+    // warnings are done.
+    writeBytes(table_, "ab\r\n\r\n5`65535`\r\n\r\n" + kSymbols + "\r\n");
+    form1_->Memo1->setMemoText("axyzb");
+    script_.boxes.errorBoxAnswers = {ui::BoxAnswer::Ok, ui::BoxAnswer::SkipTheRest};
+    form1_->N4->trigger();
+    ASSERT_EQ(script_.boxes.shown.size(), 3u);
+    EXPECT_EQ(script_.boxes.shown[0].icon, ui::BoxIcon::Warning);
+    EXPECT_EQ(script_.boxes.shown[1].icon, ui::BoxIcon::Warning);
+    EXPECT_EQ(script_.boxes.shown[2].caption, "Недопустимое число");
+    EXPECT_EQ(script_.boxes.shown[2].icon, ui::BoxIcon::Error);
+    EXPECT_EQ(form1_->Memo1->memoText(), "axyzb");
+
+    // The result is the one that OK on every box gives; the next run warns again.
+    writeBytes(table_, kExampleTable);
+    script_.boxes.shown.clear();
+    script_.boxes.errorBoxAnswers = {ui::BoxAnswer::SkipTheRest};
+    form1_->N4->trigger();
+    EXPECT_EQ(script_.boxes.shown.size(), 1u);
+    const std::string skipped = form1_->Memo1->memoText();
+    form1_->Memo1->setMemoText("axyzb");
+    form1_->N4->trigger();
+    EXPECT_EQ(script_.boxes.shown.size(), 4u);
+    EXPECT_EQ(form1_->Memo1->memoText(), skipped);
+    const std::string ab = {s(16), s(1), s(16), ',', s(17), s(1)};
+    EXPECT_EQ(skipped, ab + "\r\n");
+}
+
 struct OpenCase {
     const char* name;
     std::string fileBytes;

@@ -16,11 +16,11 @@ void stopIfProgramEnding()
 
 }  // namespace
 
-void showErrorBox(QWidget* owner, const QString& caption, const QString& text, BoxIcon icon)
+BoxAnswer showErrorBox(QWidget* owner, const QString& caption, const QString& text, BoxIcon icon)
 {
     stopIfProgramEnding();
     ModalScope open;
-    messageBoxes().errorBox(owner, caption, text, icon);
+    return messageBoxes().errorBox(owner, caption, text, icon);
 }
 
 bool askQuestion(QWidget* owner, const QString& caption, const QString& text)

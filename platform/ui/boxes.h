@@ -7,8 +7,9 @@
 
 namespace ui {
 
-// A box owned by owner (which waits), with the given icon and OK.
-void showErrorBox(QWidget* owner, const QString& caption, const QString& text, BoxIcon icon);
+// A box owned by owner (which waits), with the given icon and OK (and with
+// the warning icon «Пропустить остальные»); tells which button closed it.
+BoxAnswer showErrorBox(QWidget* owner, const QString& caption, const QString& text, BoxIcon icon);
 
 // A question owned by owner (which waits) with «Да» and «Нет»; true for «Да».
 bool askQuestion(QWidget* owner, const QString& caption, const QString& text);

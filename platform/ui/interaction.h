@@ -15,12 +15,19 @@ namespace ui {
 
 enum class BoxIcon { Error, Warning };
 
+// How the user closed a box. A warning is shown where the command goes on
+// after it, so its box also offers to show none of the command's further
+// warnings.
+enum class BoxAnswer { Ok, SkipTheRest };
+
 class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
-    // A box owned by owner, which waits until OK is pressed.
-    virtual void errorBox(QWidget* owner, const QString& caption, const QString& text,
-                          BoxIcon icon) = 0;
+    // A box owned by owner, which waits until it is closed: OK, and with the
+    // warning icon also «Пропустить остальные». OK is the default button and
+    // Escape presses it.
+    virtual BoxAnswer errorBox(QWidget* owner, const QString& caption, const QString& text,
+                               BoxIcon icon) = 0;
     // The error report: every window waits; error icon; OK.
     virtual void errorReport(const QString& caption, const QString& text) = 0;
     // A question owned by owner, which waits, with «Да» and «Нет»: true for

@@ -78,11 +78,17 @@ void runOwnedBy(QWidget* owner, QMessageBox& box)
 
 }  // namespace
 
-void QtMessageBoxes::errorBox(QWidget* owner, const QString& caption, const QString& text,
-                              BoxIcon icon)
+BoxAnswer QtMessageBoxes::errorBox(QWidget* owner, const QString& caption, const QString& text,
+                                   BoxIcon icon)
 {
     QMessageBox box(toQt(icon), caption, text, QMessageBox::Ok);
+    QPushButton* skip = nullptr;
+    if (icon == BoxIcon::Warning)
+        skip = box.addButton(QStringLiteral("Пропустить остальные"), QMessageBox::RejectRole);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
     runOwnedBy(owner, box);
+    return skip && box.clickedButton() == skip ? BoxAnswer::SkipTheRest : BoxAnswer::Ok;
 }
 
 bool QtMessageBoxes::question(QWidget* owner, const QString& caption, const QString& text)

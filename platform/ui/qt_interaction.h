@@ -7,7 +7,7 @@ namespace ui {
 
 class QtMessageBoxes : public MessageBoxes {
 public:
-    void errorBox(QWidget* owner, const QString& caption, const QString& text, BoxIcon icon) override;
+    BoxAnswer errorBox(QWidget* owner, const QString& caption, const QString& text, BoxIcon icon) override;
     void errorReport(const QString& caption, const QString& text) override;
     bool question(QWidget* owner, const QString& caption, const QString& text) override;
 };

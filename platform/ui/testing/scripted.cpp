@@ -18,11 +18,15 @@ T& install(void (*set)(std::unique_ptr<Base>))
 
 }  // namespace
 
-void ScriptedBoxes::errorBox(QWidget* owner, const QString& caption, const QString& text,
-                             BoxIcon icon)
+BoxAnswer ScriptedBoxes::errorBox(QWidget* owner, const QString& caption, const QString& text,
+                                  BoxIcon icon)
 {
     shown.push_back({ShownBox::Kind::ErrorBox, owner, caption, text, icon});
     if (whileOpen) whileOpen(shown.back());
+    if (errorBoxAnswers.empty()) return BoxAnswer::Ok;
+    const BoxAnswer answer = errorBoxAnswers.front();
+    errorBoxAnswers.pop_front();
+    return answer;
 }
 
 void ScriptedBoxes::errorReport(const QString& caption, const QString& text)

@@ -29,13 +29,15 @@ struct ShownBox {
 
 class ScriptedBoxes : public MessageBoxes {
 public:
-    void errorBox(QWidget* owner, const QString& caption, const QString& text, BoxIcon icon) override;
+    BoxAnswer errorBox(QWidget* owner, const QString& caption, const QString& text, BoxIcon icon) override;
     void errorReport(const QString& caption, const QString& text) override;
     bool question(QWidget* owner, const QString& caption, const QString& text) override;
 
     std::vector<ShownBox> shown;
     // The answers to questions in order, true for «Да»; with none left, «Нет».
     std::deque<bool> answers;
+    // How the error boxes are closed, in order; OK once the queue is empty.
+    std::deque<BoxAnswer> errorBoxAnswers;
     // Runs while a box is "open", before it is closed.
     std::function<void(const ShownBox&)> whileOpen;
 };

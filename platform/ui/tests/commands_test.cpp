@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -203,6 +204,57 @@ TEST_F(RealBoxesTest, TheOwnerWaitsUntilItsLastBoxIsClosed)
     ui::showErrorBox(&toolA_, "caption", "first", ui::BoxIcon::Error);
     EXPECT_EQ(answer.count(), 2);
     EXPECT_TRUE(toolA_.isEnabled());
+}
+
+QStringList buttonTexts(const QMessageBox& box)
+{
+    QStringList texts;
+    for (const QAbstractButton* button : box.buttons()) texts << button->text();
+    texts.sort();
+    return texts;
+}
+
+TEST_F(RealBoxesTest, AWarningOffersToSkipTheRestAndOkStaysTheDefault)
+{
+    // How each warning box is closed, and what it tells.
+    struct Close {
+        const char* how;
+        std::function<void(QMessageBox&)> press;
+        ui::BoxAnswer answer;
+    };
+    const Close closes[] = {
+        {"Enter", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, ui::BoxAnswer::Ok},
+        {"Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, ui::BoxAnswer::Ok},
+        {"OK", pressOk, ui::BoxAnswer::Ok},
+        {"skip",
+         [](QMessageBox& box) {
+             for (QAbstractButton* button : box.buttons())
+                 if (button->text() == "Пропустить остальные") button->click();
+         },
+         ui::BoxAnswer::SkipTheRest},
+    };
+    for (const Close& close : closes) {
+        ui::testing::WhenShown<QMessageBox> answer([&](QMessageBox& box) {
+            EXPECT_EQ(buttonTexts(box), QStringList({"OK", "Пропустить остальные"}));
+            EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::Ok));
+            EXPECT_EQ(box.icon(), QMessageBox::Warning);
+            EXPECT_EQ(box.windowTitle(), "Ошибка определения символа");
+            EXPECT_EQ(box.text(), "Символ не обнаружен в таблице!");
+            close.press(box);
+        });
+        EXPECT_EQ(ui::showErrorBox(&main_, "Ошибка определения символа", "Символ не обнаружен в таблице!",
+                                   ui::BoxIcon::Warning),
+                  close.answer)
+            << close.how;
+        EXPECT_EQ(answer.count(), 1) << close.how;
+    }
+
+    ui::testing::WhenShown<QMessageBox> error([&](QMessageBox& box) {
+        EXPECT_EQ(buttonTexts(box), QStringList({"OK"}));
+        QTest::keyClick(&box, Qt::Key_Escape);
+    });
+    EXPECT_EQ(ui::showErrorBox(&main_, "caption", "text", ui::BoxIcon::Error), ui::BoxAnswer::Ok);
+    EXPECT_EQ(error.count(), 1);
 }
 
 TEST_F(RealBoxesTest, ATextThatLooksLikeMarkupIsShownAsItIs)
