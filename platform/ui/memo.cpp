@@ -207,10 +207,23 @@ bool TMemo::wrapsAnywhere() const
     return wordWrapMode() == QTextOption::WrapAnywhere;
 }
 
+namespace {
+
+// Alt with a letter is a command key on every desktop and never types. AltGr
+// types: X reports it as a group switch, Windows as Ctrl+Alt.
+bool typesWithAlt(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    return modifiers.testFlag(Qt::AltModifier) && !modifiers.testFlag(Qt::ControlModifier) &&
+           !event.text().isEmpty() && event.text().front().isPrint();
+}
+
+}  // namespace
+
 void TMemo::keyPressEvent(QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && !wantReturns_) {
+    if ((enter && !wantReturns_) || typesWithAlt(*event)) {
         event->ignore();
         return;
     }

@@ -5,6 +5,7 @@
 #include "platform/text/testing/temp_folder.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QTextDocument>
 #include <QWidget>
@@ -203,6 +204,30 @@ TEST(MemoKeys, EnterAndTabFollowTheOptions)
     takesEnter.setFocus();
     QTest::keyClick(&takesEnter, Qt::Key_Tab);
     EXPECT_EQ(takesEnter.memoText(), "ab\r\n");
+}
+
+TEST(MemoKeys, AltWithALetterTypesNothingButAltGrTypes)
+{
+    QWidget window;
+    ui::TMemo memo(&window, QRect(0, 0, 100, 50));
+    window.show();
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(&memo, &event);
+        return event.isAccepted();
+    };
+    memo.setPlainText(QString::fromUtf8("тайна "));
+    memo.moveCursor(QTextCursor::End);
+    EXPECT_FALSE(press(Qt::Key_F, Qt::AltModifier, "f"));
+    EXPECT_FALSE(press(Qt::Key_A, Qt::AltModifier, QString::fromUtf8("ф")));
+    EXPECT_FALSE(press(Qt::Key_S, Qt::AltModifier | Qt::ShiftModifier, "S"));
+    EXPECT_FALSE(press(Qt::Key_1, Qt::AltModifier, "1"));
+    EXPECT_EQ(memo.toPlainText(), QString::fromUtf8("тайна "));
+
+    // AltGr: a group switch on X, Ctrl+Alt on Windows.
+    press(Qt::Key_E, Qt::GroupSwitchModifier, QString::fromUtf8("€"));
+    press(Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier, "@");
+    EXPECT_EQ(memo.toPlainText(), QString::fromUtf8("тайна €@"));
 }
 
 class MemoFileTest : public ::testing::Test {
