@@ -133,6 +133,23 @@ TEST_F(MainWindowTest, TheButtonsRunTheSameCommands)
     EXPECT_EQ(form1_->Memo1->memoText(), kExampleCipher + "\r\n");
     QTest::mouseClick(form1_->Button2, Qt::LeftButton);
     EXPECT_EQ(form1_->Memo1->memoText(), "ab a\r\n");
+
+    // The focused button is pressed by Enter, the keypad's too, and by Space.
+    const struct {
+        ui::TButton* button;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::string memoText;
+    } presses[] = {
+        {form1_->Button1, Qt::Key_Return, Qt::NoModifier, kExampleCipher + "\r\n"},
+        {form1_->Button2, Qt::Key_Enter, Qt::KeypadModifier, "ab a\r\n"},
+        {form1_->Button1, Qt::Key_Space, Qt::NoModifier, kExampleCipher + "\r\n"},
+    };
+    for (const auto& press : presses) {
+        press.button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(press.button, press.key, press.modifiers);
+        EXPECT_EQ(form1_->Memo1->memoText(), press.memoText) << press.button->text().toStdString();
+    }
 }
 
 TEST_F(MainWindowTest, ABlankBoxEndsSilentlyWithoutReadingTheTable)

@@ -147,6 +147,28 @@ TEST_F(AboutWindowTest, OnlyThePhotoAndTheAddressAskToOpenTheirPages)
     EXPECT_TRUE(form_.isVisible());
 }
 
+TEST_F(AboutWindowTest, TabReachesThePhotoAndTheAddressAndEnterOpensThem)
+{
+    // Only the two links take the focus, the photo first.
+    form_.Image1->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(QApplication::focusWidget(), form_.Image1);
+    QTest::keyClick(form_.Image1, Qt::Key_Return);
+    QTest::keyClick(form_.Image1, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form_.Label5);
+    QTest::keyClick(form_.Label5, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(form_.Label5, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form_.Image1);
+    const std::vector<QString> expected{fromUtf8(info::DogPageAddress), fromUtf8(info::SiteAddress)};
+    EXPECT_EQ(script_.browser.opened, expected);
+    for (ui::TLabel* label : {form_.Label1, form_.Label2, form_.Label3, form_.Label4})
+        EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
+
+    // A frame shows where Tab put the focus.
+    const QImage framed = form_.Image1->grab().toImage();
+    form_.Label5->setFocus(Qt::MouseFocusReason);
+    EXPECT_NE(form_.Image1->grab().toImage(), framed);
+}
+
 TEST_F(AboutWindowTest, APressReleasedOffTheAddressOpensNothing)
 {
     QTest::mousePress(form_.Label5, Qt::LeftButton, {}, QPoint(2, 2));

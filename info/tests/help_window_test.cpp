@@ -204,17 +204,27 @@ TEST_F(HelpWindowTest, DoubleClickWithNothingSelectedChangesNothing)
     EXPECT_EQ(form_.Memo1->verticalScrollBar()->value(), scrolled);
 }
 
-TEST_F(HelpWindowTest, SelectingByClickOrArrowsAndEnterLeaveTheMemo)
+TEST_F(HelpWindowTest, SelectingByClickOrArrowsLeavesTheMemoAndEnterShowsTheTopic)
 {
+    // Enter with nothing selected, as at start, shows nothing.
+    QTest::keyClick(form_.ListBox1, Qt::Key_Return);
+    EXPECT_EQ(form_.Memo1->memoText(), "");
+
     click(itemCentre(1));
     EXPECT_EQ(form_.ListBox1->itemIndex(), 1);
     QTest::keyClick(form_.ListBox1, Qt::Key_Down);
     EXPECT_EQ(form_.ListBox1->itemIndex(), 2);
     QTest::keyClick(form_.ListBox1, Qt::Key_Up);
     EXPECT_EQ(form_.ListBox1->itemIndex(), 1);
-    QTest::keyClick(form_.ListBox1, Qt::Key_Return);
-    QTest::keyClick(form_.ListBox1, Qt::Key_Enter);
     EXPECT_EQ(form_.Memo1->memoText(), "");
+
+    QTest::keyClick(form_.ListBox1, Qt::Key_Return);
+    const std::string topic1 = form_.Memo1->memoText();
+    EXPECT_TRUE(topic1.starts_with(text::utf8ToCp1251("Текст для шифровки/расшифровки")));
+    EXPECT_EQ(form_.Memo1->verticalScrollBar()->value(), 0);
+    QTest::keyClick(form_.ListBox1, Qt::Key_Down);
+    QTest::keyClick(form_.ListBox1, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(form_.Memo1->memoText().starts_with(text::utf8ToCp1251("Для работы программы")));
 }
 
 TEST_F(HelpWindowTest, TheShownTopicCannotBeEditedButCanBeCopied)

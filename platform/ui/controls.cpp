@@ -2,6 +2,8 @@
 
 #include "platform/ui/application.h"
 
+#include <QKeyEvent>
+
 namespace ui {
 
 TButton::TButton(QWidget* parent, const QRect& geometry, const QString& caption)
@@ -14,6 +16,18 @@ TButton::TButton(QWidget* parent, const QRect& geometry, const QString& caption)
 void TButton::setOnClick(std::function<void()> handler)
 {
     connect(this, &QPushButton::clicked, this, [handler = std::move(handler)] { runCommand(handler); });
+}
+
+void TButton::keyPressEvent(QKeyEvent* event)
+{
+    // Qt presses only a default button with Enter; the program has none.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !event->isAutoRepeat()) {
+        event->accept();
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 TCheckBox::TCheckBox(QWidget* parent, const QRect& geometry, const QString& caption)

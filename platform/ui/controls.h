@@ -9,11 +9,15 @@
 
 namespace ui {
 
+// Pressed by a click, by Space, and by Enter while it has the focus.
 class TButton : public QPushButton {
 public:
     TButton(QWidget* parent, const QRect& geometry, const QString& caption);
     // The click runs the handler as a command (see runCommand).
     void setOnClick(std::function<void()> handler);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 class TCheckBox : public QCheckBox {

@@ -2,6 +2,7 @@
 
 #include "platform/ui/application.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
@@ -42,6 +43,17 @@ int TListBox::itemIndex() const
 }
 
 void TListBox::setOnDblClick(std::function<void()> handler) { onDblClick_ = std::move(handler); }
+
+void TListBox::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && onDblClick_ && !event->isAutoRepeat()) {
+        event->accept();
+        runCommand(onDblClick_);
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
 
 void TListBox::mouseDoubleClickEvent(QMouseEvent* event)
 {

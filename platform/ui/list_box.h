@@ -15,10 +15,12 @@ public:
     // that merely has the focus frame does not count.
     int itemIndex() const;
     // A double-click anywhere in the box runs the handler as a command (see
-    // runCommand), after the first click has selected the item under it.
+    // runCommand), after the first click has selected the item under it;
+    // so does Enter.
     void setOnDblClick(std::function<void()> handler);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
