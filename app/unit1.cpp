@@ -61,6 +61,8 @@ TForm1::TForm1(cipher::TableLocation table)
 {
     setWindowIcon(QIcon(":/icons/monogram-32.png"));
     Memo1->setToolTip("Сюда надо вводить текст для шифрования");
+    // A screen reader names the box by its hint: it has no caption.
+    Memo1->setAccessibleName(Memo1->toolTip());
     Button1->setOnClick([this] { N4Click(); });
     Button2->setOnClick([this] { N5Click(); });
     createMenu();

@@ -38,6 +38,8 @@ TForm3::TForm3(ui::TForm* owner)
     photo.loadFromBytes(readResource(":/info/burchik.jpg"));
     Image1->setPicture(photo.image());
     Image1->setToolTip("Бурчик приветствует пользователя программы своего друга!");
+    // A picture has no text: a screen reader names the link by its hint.
+    Image1->setAccessibleName(Image1->toolTip());
     Image1->setCursor(Qt::PointingHandCursor);
     Image1->setOnClick([this] { Image1Click(); });
 

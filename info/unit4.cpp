@@ -71,6 +71,9 @@ TForm4::TForm4(ui::TForm* owner)
       ListBox1(new ui::TListBox(client(), QRect(8, 8, 345, 49)))
 {
     ListBox1->addItems({"Описание программы", "Шифровка/расшифровка", "Работа с таблицами"});
+    // Neither has a caption or a hint to be named by on a screen reader.
+    ListBox1->setAccessibleName("Разделы справки");
+    Memo1->setAccessibleName("Текст раздела справки");
     ListBox1->setOnDblClick([this] { ListBox1DblClick(); });
     setTabOrder(Memo1, ListBox1);
     Memo1->setFocus();

@@ -158,7 +158,7 @@ TEST_F(AboutWindowTest, TabReachesThePhotoAndTheAddressAndEnterOpensThem)
     QTest::keyClick(form_.Label5, Qt::Key_Enter, Qt::KeypadModifier);
     QTest::keyClick(form_.Label5, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), form_.Image1);
-    const std::vector<QString> expected{fromUtf8(info::DogPageAddress), fromUtf8(info::SiteAddress)};
+    const std::vector<QString> expected{fromUtf8(program::DogPageAddress), fromUtf8(program::SiteAddress)};
     EXPECT_EQ(script_.browser.opened, expected);
     for (ui::TLabel* label : {form_.Label1, form_.Label2, form_.Label3, form_.Label4})
         EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);

@@ -1,6 +1,7 @@
 #include "platform/ui/application.h"
 
 #include "platform/text/errors.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/boxes.h"
 
 #include <QApplication>
@@ -87,6 +88,7 @@ TApplication::TApplication(int& argc, char** argv)
     installQtTranslation(*qt_);
     keepDialogStateOffDisk();
     applyPlatformLook(keepUsersStyle);
+    installAccessibility();
 }
 
 TApplication::~TApplication() = default;

@@ -4,6 +4,7 @@
 // handler; a focus frame shows where Tab has put the focus. The click runs
 // the handler as a command (see runCommand).
 
+#include "platform/ui/accessibility.h"
 #include "platform/ui/application.h"
 
 #include <QEvent>
@@ -43,6 +44,7 @@ public:
     {
         onClick_ = std::move(handler);
         this->setFocusPolicy(onClick_ ? Qt::TabFocus : Qt::NoFocus);
+        describeAfresh(this);
     }
 
 protected:

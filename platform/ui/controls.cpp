@@ -40,6 +40,9 @@ TGroupBox::TGroupBox(QWidget* parent, const QRect& geometry, const QString& capt
     : QGroupBox(caption, parent)
 {
     setGeometry(geometry);
+    // Named by its own caption: a group inside another would otherwise be
+    // announced by the outer one's.
+    setAccessibleName(caption);
     // The layouts expect the frame line at half the caption's height, broken
     // by the caption, as classic group boxes draw it; Fusion draws it lower.
     setStyleSheet("QGroupBox { border: 1px solid palette(mid); border-radius: 0px; margin-top: 6px; }"

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Starts the real program on an X display with a session bus and the
+# accessibility bus of its own, opens its five windows and walks their
+# accessibility tree as a screen reader would (accessibility_tree.py).
+#   accessibility.sh PROGRAM
+set -euo pipefail
+
+# pyatspi belongs to Debian's own Python, whatever python3 comes first.
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
+
+# Without its tools the test cannot run here: it reports itself skipped (77).
+tools=(xdotool dbus-run-session)
+[ -n "${DISPLAY:-}" ] || tools+=(xvfb-run xauth)
+for tool in "${tools[@]}"; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is not installed (scripts/setup installs it)"
+    exit 77
+  fi
+done
+if ! "$python" -c 'import pyatspi' 2>/dev/null; then
+  echo "skipped: pyatspi is not installed (scripts/setup installs python3-pyatspi)"
+  exit 77
+fi
+
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$@"
+fi
+if [ -z "${TAYNOVYAZ_OWN_BUS:-}" ]; then
+  TAYNOVYAZ_OWN_BUS=1 exec dbus-run-session -- "$0" "$@"
+fi
+
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+limit=${END_TO_END_LIMIT:-60}
+work=$(mktemp -d)
+mkdir "$work/home"
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+wait_for_window() {
+  local id end=$((SECONDS + limit))
+  while :; do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.05
+  done
+}
+
+cp "$program" "$work/taynovyaz"
+cd "$work"
+# Qt joins the accessibility bus by itself only when a desktop asks for it.
+HOME="$work/home" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 ./taynovyaz &
+pid=$!
+main=$(wait_for_window '^Тайновязь 0,5л \(beta\)$') || { echo "FAILED: the main window did not appear"; exit 1; }
+xdotool windowfocus --sync "$main"
+xdotool key F1 F2 ctrl+n ctrl+r
+for name in 'Справка' 'О программе' 'Генератор таблиц' 'Редактор таблиц'; do
+  wait_for_window "^$name\$" >/dev/null || { echo "FAILED: the window \"$name\" did not appear"; exit 1; }
+done
+
+"$python" "$here/accessibility_tree.py" taynovyaz
