@@ -3,6 +3,7 @@
 #include "platform/text/errors.h"
 #include "platform/ui/accessibility.h"
 #include "platform/ui/boxes.h"
+#include "platform/ui/caption_fit.h"
 
 #include <QApplication>
 #include <QFont>
@@ -89,6 +90,7 @@ TApplication::TApplication(int& argc, char** argv)
     keepDialogStateOffDisk();
     applyPlatformLook(keepUsersStyle);
     installAccessibility();
+    fitBoxesToTheirCaptions();
 }
 
 TApplication::~TApplication() = default;

@@ -1,5 +1,6 @@
 #include "platform/ui/application.h"
 #include "platform/ui/boxes.h"
+#include "platform/ui/caption_fit.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/form.h"
@@ -255,6 +256,34 @@ TEST_F(RealBoxesTest, AWarningOffersToSkipTheRestAndOkStaysTheDefault)
     });
     EXPECT_EQ(ui::showErrorBox(&main_, "caption", "text", ui::BoxIcon::Error), ui::BoxAnswer::Ok);
     EXPECT_EQ(error.count(), 1);
+}
+
+TEST_F(RealBoxesTest, EveryBoxIsAsWideAsItsCaptionNeedsInTheTitleBar)
+{
+    // The program's boxes with the longest captions and a short text, and
+    // one of Qt's own, as the file dialog asks before replacing a file.
+    const QString captions[] = {"Ошибка определения символа", "Недопустимый символ", "Тайновязь"};
+    ui::testing::WhenShown<QMessageBox> answer([&](QMessageBox& box) {
+        EXPECT_GE(box.width(), ui::captionWidth(box.windowTitle())) << box.windowTitle().toStdString();
+        QTest::keyClick(&box, Qt::Key_Escape);
+    });
+    ui::showErrorBox(&main_, captions[0], "Символ!", ui::BoxIcon::Warning);
+    ui::showErrorBox(&main_, captions[1], "Символ!", ui::BoxIcon::Error);
+    ui::showErrorReport("x");
+    QMessageBox::warning(&main_, "Сохранить как", "a.txt уже существует.\nЗаменить его?",
+                         QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(answer.count(), 4);
+}
+
+TEST(CaptionFit, ABoxShownAgainKeepsItsWidth)
+{
+    QMessageBox box(QMessageBox::Warning, "Ошибка определения символа", "Символ!", QMessageBox::Ok);
+    box.show();
+    const int first = box.width();
+    EXPECT_GE(first, ui::captionWidth(box.windowTitle()));
+    box.hide();
+    box.show();
+    EXPECT_EQ(box.width(), first);
 }
 
 TEST_F(RealBoxesTest, ATextThatLooksLikeMarkupIsShownAsItIs)
