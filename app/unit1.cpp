@@ -101,23 +101,31 @@ void TForm1::attachWindows(TForm2* form2, ui::TForm* form3, ui::TForm* form5, ui
 void TForm1::N2Click()
 {
     if (!OpenFile.execute()) return;
-    Memo1->loadFromFile(localPath(OpenFile.fileName()));
+    textFormat_ = Memo1->loadFromFile(localPath(OpenFile.fileName()));
 }
 
 void TForm1::N3Click()
 {
-    bool lossy = false;
-    const std::string memoText = Memo1->memoText(&lossy);
-    if (lossy) {
-        ui::showErrorBox(this, "Ошибка сохранения",
-                         "Текст содержит символы, которых нет в кодировке Windows-1251! " +
-                             ui::unmappableCharacterNote(*Memo1->firstUnmappable(), "в поле для ввода") +
-                             " Файл не сохранён.",
-                         ui::BoxIcon::Error);
-        return;
-    }
+    const std::optional<std::string> bytes = fileBytes();
+    if (!bytes) return;
     if (!SaveFile.execute()) return;
-    text::writeFileReplacing(localPath(SaveFile.fileName()), memoText);
+    text::writeFileReplacing(localPath(SaveFile.fileName()), *bytes);
+}
+
+std::optional<std::string> TForm1::fileBytes()
+{
+    const bool cp1251 = textFormat_.encoding == text::Encoding::Windows1251;
+    const auto found = Memo1->firstUnmappable(cp1251 ? ui::Charset::Windows1251 : ui::Charset::Unicode);
+    if (found) {
+        const QString why = cp1251 ? "Текст содержит символы, которых нет в кодировке Windows-1251! "
+                                   : "Текст содержит символы, которые нельзя записать в текстовый файл! ";
+        ui::showErrorBox(this, "Ошибка сохранения",
+                         why + ui::unmappableCharacterNote(*found, "в поле для ввода") + " Файл не сохранён.",
+                         ui::BoxIcon::Error);
+        return std::nullopt;
+    }
+    if (cp1251) return Memo1->memoText();
+    return text::encodeUnicodeText(Memo1->unicodeText(), textFormat_);
 }
 
 void TForm1::N4Click()
@@ -132,7 +140,10 @@ void TForm1::N5Click()
 
 void TForm1::showCommandResult(const std::optional<std::string>& memoText)
 {
-    if (memoText) Memo1->setMemoText(*memoText);
+    if (!memoText) return;
+    Memo1->setMemoText(*memoText);
+    // The command's result is the program's own text.
+    textFormat_ = {};
 }
 
 void TForm1::N6Click()

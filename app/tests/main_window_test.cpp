@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTextCursor>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -316,6 +317,81 @@ INSTANTIATE_TEST_SUITE_P(
                       // Ёж in Windows-1251, kept byte for byte.
                       OpenCase{"Cp1251", "\xA8\xE6\r\n"s, "\xA8\xE6\r\n"s}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Texts from other programs: shown as they were written, and saved back in
+// their encoding, byte-order mark and line ends.
+struct UnicodeFileCase {
+    const char* name;
+    std::string fileBytes;
+    const char* shown;  // UTF-8
+};
+
+class UnicodeFileTest : public MainWindowTest, public ::testing::WithParamInterface<UnicodeFileCase> {};
+
+TEST_P(UnicodeFileTest, OpensAsWrittenAndSavesBackByteForByte)
+{
+    const auto source = folder_ / "in.txt";
+    const auto target = folder_ / "out.txt";
+    writeBytes(source, GetParam().fileBytes);
+    script_.dialogs.answers = {QString::fromStdString(source.string()),
+                               QString::fromStdString(target.string())};
+    form1_->N2->trigger();
+    EXPECT_EQ(form1_->Memo1->toPlainText(), QString::fromUtf8(GetParam().shown));
+    form1_->N3->trigger();
+    EXPECT_EQ(readBytes(target), GetParam().fileBytes);
+    EXPECT_TRUE(script_.boxes.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnicodeFileTest,
+    ::testing::Values(
+        UnicodeFileCase{"Utf8", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80!\n"s,
+                        "Привет, мир!\n"},
+        // A character Windows-1251 lacks is kept too.
+        UnicodeFileCase{"Utf8WithMark", "\xEF\xBB\xBF\xE4\xB8\xAD \xD0\xAF\r\nb"s, "中 Я\nb"},
+        UnicodeFileCase{"Utf16WithMark", "\xFF\xFE\x1F\x04\x40\x04\r\0\n\0!\0"s, "Пр\n!"},
+        UnicodeFileCase{"Utf16BigEndian", "\xFE\xFF\0a\0\r\x04\x10"s, "a\nА"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, AfterACommandOrForATypedTextSaveWritesWindows1251)
+{
+    writeBytes(table_, kExampleTable);
+    const auto source = folder_ / "in.txt";
+    writeBytes(source, "\xEF\xBB\xBF" "ab a"s);
+    const QString saved = QString::fromStdString((folder_ / "saved.txt").string());
+    const QString typed = QString::fromStdString((folder_ / "typed.txt").string());
+    script_.dialogs.answers = {QString::fromStdString(source.string()), saved, typed};
+
+    // The cipher of a UTF-8 text is that of the same letters typed in.
+    form1_->N2->trigger();
+    form1_->N4->trigger();
+    EXPECT_EQ(form1_->Memo1->memoText(), kExampleCipher + "\r\n");
+    form1_->N3->trigger();
+    EXPECT_EQ(readBytes(folder_ / "saved.txt"), kExampleCipher + "\r\n");
+
+    form1_->Memo1->setMemoText("");
+    form1_->Memo1->insertPlainText(QString::fromUtf8("Ёж\n"));
+    form1_->N3->trigger();
+    EXPECT_EQ(readBytes(folder_ / "typed.txt"), "\xA8\xE6\r\n"s);
+    EXPECT_TRUE(script_.boxes.shown.empty());
+}
+
+TEST_F(MainWindowTest, ACharacterNoTextFileHoldsIsRefusedBeforeTheDialog)
+{
+    const auto source = folder_ / "in.txt";
+    writeBytes(source, "\xD0\x94\xD0\xB0"s);
+    script_.dialogs.answers = {QString::fromStdString(source.string()), QString("/never")};
+    form1_->N2->trigger();
+    form1_->Memo1->moveCursor(QTextCursor::End);
+    form1_->Memo1->insertPlainText(QString(QChar(0)));
+    form1_->N3->trigger();
+    ASSERT_EQ(script_.boxes.shown.size(), 1u);
+    EXPECT_EQ(script_.boxes.shown[0].caption, "Ошибка сохранения");
+    EXPECT_EQ(script_.boxes.shown[0].text,
+              "Текст содержит символы, которые нельзя записать в текстовый файл! Первый из них — "
+              "U+0000 в поле для ввода, позиция 3. Файл не сохранён.");
+    EXPECT_EQ(script_.dialogs.requests.size(), 1u);
+}
 
 TEST_F(MainWindowTest, SavingAnEmptyMemoWritesZeroBytesUnderTheTypedName)
 {

@@ -471,9 +471,9 @@ SyncCall replaceSyncCall(SyncCall call)
     return std::exchange(syncCall, call);
 }
 
-std::string readFile(const std::filesystem::path& path)
+std::string readFile(const std::filesystem::path& path, std::size_t enough)
 {
-    return readBytes(path, false, std::numeric_limits<std::size_t>::max());
+    return readBytes(path, false, enough);
 }
 
 std::string readText(const std::filesystem::path& path, std::size_t enough)

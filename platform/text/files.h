@@ -11,9 +11,10 @@
 
 namespace text {
 
-// The file's bytes; throws cannotOpenFile, and std::bad_alloc when the file
-// would not fit in memory.
-std::string readFile(const std::filesystem::path& path);
+// The file's bytes, at most `enough` of them; throws cannotOpenFile, and
+// std::bad_alloc when the file would not fit in memory.
+std::string readFile(const std::filesystem::path& path,
+                     std::size_t enough = std::numeric_limits<std::size_t>::max());
 
 // The file's content as a text: its bytes before the first zero byte, which
 // ends a text, so a device that never ends (/dev/zero) ends at once. At most

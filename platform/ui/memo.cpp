@@ -4,6 +4,7 @@
 #include "platform/text/errors.h"
 #include "platform/text/files.h"
 #include "platform/text/memo_text.h"
+#include "platform/text/text_format.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -114,8 +115,12 @@ std::string TMemo::memoText(bool* lossy) const
     return out;
 }
 
-std::optional<UnmappableCharacter> TMemo::firstUnmappable() const
+std::optional<UnmappableCharacter> TMemo::firstUnmappable(Charset charset) const
 {
+    const auto holds = [charset](char32_t codePoint) {
+        return charset == Charset::Unicode ? text::unicodeFileHolds(codePoint)
+                                           : text::unicodeToCp1251(codePoint).has_value();
+    };
     const QString raw = document()->toRawText();
     int line = 1;
     int position = 0;
@@ -133,7 +138,7 @@ std::optional<UnmappableCharacter> TMemo::firstUnmappable() const
             codePoint = QChar::surrogateToUcs4(unit, raw[i + 1].unicode());
             length = 2;
         }
-        if (!text::unicodeToCp1251(codePoint)) {
+        if (!holds(codePoint)) {
             // Breaks before it have been counted; only those after it are left.
             const bool multiLine = line > 1 || std::any_of(raw.begin() + i + length, raw.end(),
                                                            [](QChar c) { return isBreak(c.unicode()); });
@@ -160,7 +165,31 @@ void TMemo::setMemoText(std::string_view bytes)
 void TMemo::copyTextFrom(const TMemo& source)
 {
     // The raw text, not toPlainText(), which turns no-break spaces into spaces.
-    const QString qtText = source.document()->toRawText();
+    replaceWithinCapacity(source.document()->toRawText());
+}
+
+void TMemo::setUnicodeText(std::u16string_view text)
+{
+    QString qtText;
+    qtText.reserve(static_cast<qsizetype>(text.size()));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (unit == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
+        qtText += QChar(unit == u'\r' ? u'\n' : unit);
+    }
+    replaceWithinCapacity(qtText);
+}
+
+std::u16string TMemo::unicodeText() const
+{
+    std::u16string out = document()->toRawText().toStdU16String();
+    for (char16_t& unit : out)
+        if (isBreak(unit)) unit = u'\n';
+    return out;
+}
+
+void TMemo::replaceWithinCapacity(const QString& qtText)
+{
     std::size_t memoTextSize = 0;
     int longestLine = 0;
     int line = 0;
@@ -196,10 +225,17 @@ void TMemo::addLine(std::string_view line)
     cursor.insertText(added);
 }
 
-void TMemo::loadFromFile(const std::filesystem::path& path)
+text::TextFormat TMemo::loadFromFile(const std::filesystem::path& path)
 {
-    // One byte more than the memo holds is enough to refuse the file.
-    setMemoText(text::readText(path, kMemoCapacity + 1));
+    // Enough to refuse a text longer than the memo holds in any encoding:
+    // UTF-8 takes up to four bytes a character.
+    const std::string bytes = text::readFile(path, 4 * (kMemoCapacity + 1));
+    const text::TextFormat format = text::detectTextFormat(bytes);
+    if (format.encoding == text::Encoding::Windows1251)
+        setMemoText(std::string_view(bytes).substr(0, std::min(bytes.find('\0'), bytes.size())));
+    else
+        setUnicodeText(text::decodeUnicodeText(bytes, format));
+    return format;
 }
 
 bool TMemo::wrapsAnywhere() const

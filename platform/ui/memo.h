@@ -2,6 +2,8 @@
 // A multi-line text box whose text follows the memo rules: Windows-1251
 // bytes, lines separated by CR LF, no break added at the end.
 
+#include "platform/text/text_format.h"
+
 #include <QPlainTextEdit>
 #include <QString>
 
@@ -22,8 +24,12 @@ inline constexpr std::size_t kMemoCapacity = 32u << 20;
 // same way.
 inline constexpr int kLongLine = 10000;
 
-// A character of a memo that Windows-1251 cannot hold (or U+0000, which a
-// memo text cannot carry either), and where it is.
+// What a text is to be written in: Windows-1251, or a Unicode file, which
+// holds every character but U+0000 and half of a surrogate pair.
+enum class Charset { Windows1251, Unicode };
+
+// A character of a memo that the charset cannot hold (for Windows-1251 also
+// U+0000, which a memo text cannot carry either), and where it is.
 struct UnmappableCharacter {
     QString character;  // as typed: one code point
     char32_t codePoint;
@@ -51,8 +57,9 @@ public:
     // for becomes text::kUnmappable, and lossy (if given) tells whether
     // there was one.
     std::string memoText(bool* lossy = nullptr) const;
-    // The first character that memoText() cannot carry, if there is one.
-    std::optional<UnmappableCharacter> firstUnmappable() const;
+    // The first character that the charset cannot hold (for Windows-1251:
+    // that memoText() cannot carry), if there is one.
+    std::optional<UnmappableCharacter> firstUnmappable(Charset charset = Charset::Windows1251) const;
     // Sets the text, each lone CR or LF becoming CR LF. Each replacement of
     // the whole text (this, copyTextFrom, loadFromFile) is one step that
     // Ctrl+Z takes back.
@@ -60,10 +67,17 @@ public:
     // Sets the text to the other memo's as it is, characters outside
     // Windows-1251 included; refused like setMemoText when it is too long.
     void copyTextFrom(const TMemo& source);
+    // Sets the text to a Unicode one, each CR LF, lone CR or LF a break;
+    // refused like setMemoText when it is too long.
+    void setUnicodeText(std::u16string_view text);
+    // The whole text as it is, each break u'\n'.
+    std::u16string unicodeText() const;
     // Adds a line by the memo rule.
     void addLine(std::string_view line);
-    // Sets the text to the file's bytes before any zero byte.
-    void loadFromFile(const std::filesystem::path& path);
+    // Sets the text to the file's, read in the format that
+    // text::detectTextFormat finds (a Windows-1251 text as its bytes before
+    // any zero byte), and gives that format.
+    text::TextFormat loadFromFile(const std::filesystem::path& path);
 
     bool wrapsAnywhere() const;
 
@@ -71,6 +85,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void replaceWithinCapacity(const QString& qtText);
     void replaceAll(const QString& qtText);
     void chooseWrapMode(int longestLine);
     void onContentsChange(int position, int removed, int added);

@@ -156,7 +156,13 @@ TEST(MemoCapacity, TooMuchTextIsRefusedAndTheMemoKeepsItsText)
     EXPECT_EQ(errorSetting(std::string(ui::kMemoCapacity + 1, 'x')), "Text exceeds memo capacity");
     // Lone LFs grow into CR LF: half the capacity of them is already too much.
     EXPECT_EQ(errorSetting(std::string(ui::kMemoCapacity / 2 + 1, '\n')), "Text exceeds memo capacity");
+    // A Unicode text is counted the same way, in characters.
+    EXPECT_EQ(test_support::errorOf([&] { memo.setUnicodeText(std::u16string(ui::kMemoCapacity / 2 + 1, u'\r')); }),
+              "Text exceeds memo capacity");
     EXPECT_EQ(memo.memoText(), "kept");
+    memo.setUnicodeText(u"a\r\nb\rc\nd");
+    EXPECT_EQ(memo.memoText(), "a\r\nb\r\nc\r\nd");
+    EXPECT_EQ(memo.unicodeText(), u"a\nb\nc\nd");
 }
 
 TEST(MemoWrap, ALongLineSwitchesToWrappingAnywhere)
