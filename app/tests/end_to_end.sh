@@ -4,6 +4,8 @@
 # - types a text, encrypts it with Ctrl+F1 and saves it with Ctrl+S through
 #   the real dialog; opens the saved file with Ctrl+O, decrypts it and saves
 #   it again; checks the bytes of both files;
+# - types with Alt held, which types nothing, encrypts with Enter on the
+#   focused button and takes it back with Ctrl+Z;
 # - opens the help, About, generator and editor windows, which are windows of
 #   their own above the main window and show no icon, unlike the main window;
 # - draws a table of the digits in the generator and checks the table file;
@@ -201,6 +203,26 @@ save_as "$work/decrypted"
 [ "$(iconv -f CP1251 -t UTF-8 "$work/decrypted" | tr -d '\r')" = "$text" ] ||
   fail "the opened and decrypted text is '$(iconv -f CP1251 -t UTF-8 "$work/decrypted")'"
 echo "end-to-end: typed, encrypted, saved, opened, decrypted and saved again"
+
+# --- Keys as a person presses them: Alt with a letter types nothing, Enter
+# presses the focused button, Ctrl+Z takes the command back.
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+a
+xdotool type --delay 150 'тайна'
+xdotool key alt+f alt+Cyrillic_ef alt+s
+xdotool key Tab Return
+xdotool key ctrl+s
+save_as "$work/keys-cipher"
+printf '%s' 'тайна' | iconv -f UTF-8 -t WINDOWS-1251 |
+  "$cli" encrypt --encoding=windows-1251 --table "$table_file" > "$work/keys-expected"
+cmp -s "$work/keys-cipher" "$work/keys-expected" ||
+  fail "Alt with a letter typed, or Enter did not press «Зашифровать»: $(od -c "$work/keys-cipher" | head -n 2)"
+xdotool windowfocus --sync "$main"
+xdotool key shift+Tab ctrl+z ctrl+s
+save_as "$work/keys-undone"
+[ "$(iconv -f CP1251 -t UTF-8 "$work/keys-undone")" = 'тайна' ] ||
+  fail "Ctrl+Z did not bring the typed text back: '$(iconv -f CP1251 -t UTF-8 "$work/keys-undone")'"
+echo "end-to-end: Alt with a letter typed nothing, Enter encrypted, Ctrl+Z took it back"
 
 # --- The four tool windows: windows of their own, no icon.
 xdotool windowfocus --sync "$main"
