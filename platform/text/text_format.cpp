@@ -116,6 +116,11 @@ void appendUtf16(std::u16string& out, char32_t codePoint)
 
 }  // namespace
 
+bool readsPastZeroBytes(std::string_view start)
+{
+    return start.starts_with(kUtf16LeMark) || start.starts_with(kUtf16BeMark);
+}
+
 TextFormat detectTextFormat(std::string_view bytes)
 {
     TextFormat format;
@@ -123,7 +128,7 @@ TextFormat detectTextFormat(std::string_view bytes)
     if (bytes.starts_with(kUtf8Mark)) {
         format = {Encoding::Utf8, true};
         body = beforeZero(bytes.substr(kUtf8Mark.size()));
-    } else if (bytes.starts_with(kUtf16LeMark) || bytes.starts_with(kUtf16BeMark)) {
+    } else if (readsPastZeroBytes(bytes)) {
         format = {bytes.starts_with(kUtf16LeMark) ? Encoding::Utf16Le : Encoding::Utf16Be, true};
         const std::u16string text = decodeUnicodeText(bytes, format);
         format.lineEnd = firstLineEnd(text.data(), text.size());

@@ -28,6 +28,10 @@ struct TextFormat {
 // line end is that of the first break, CR LF when there is none.
 TextFormat detectTextFormat(std::string_view bytes);
 
+// Whether the text of a file that starts with these bytes goes on past zero
+// bytes, as a UTF-16 one does; every other text ends at its first one.
+bool readsPastZeroBytes(std::string_view start);
+
 // The text of a UTF-8 or UTF-16 file as UTF-16, up to its first zero
 // character, without the byte-order mark and with its breaks as they are.
 // A malformed UTF-8 sequence reads as U+FFFD, the odd last byte of a UTF-16

@@ -228,11 +228,14 @@ void TMemo::addLine(std::string_view line)
 text::TextFormat TMemo::loadFromFile(const std::filesystem::path& path)
 {
     // Enough to refuse a text longer than the memo holds in any encoding:
-    // UTF-8 takes up to four bytes a character.
-    const std::string bytes = text::readFile(path, 4 * (kMemoCapacity + 1));
+    // UTF-8 takes up to four bytes a character, UTF-16 two. Only a UTF-16
+    // file is read past its first zero byte, so a device that never ends
+    // (/dev/zero) still ends at once.
+    std::string bytes = text::readText(path, 4 * (kMemoCapacity + 1));
+    if (text::readsPastZeroBytes(bytes)) bytes = text::readFile(path, 2 * (kMemoCapacity + 2));
     const text::TextFormat format = text::detectTextFormat(bytes);
     if (format.encoding == text::Encoding::Windows1251)
-        setMemoText(std::string_view(bytes).substr(0, std::min(bytes.find('\0'), bytes.size())));
+        setMemoText(bytes);
     else
         setUnicodeText(text::decodeUnicodeText(bytes, format));
     return format;
