@@ -101,7 +101,7 @@ void TForm1::attachWindows(TForm2* form2, ui::TForm* form3, ui::TForm* form5, ui
 void TForm1::N2Click()
 {
     if (!OpenFile.execute()) return;
-    textFormat_ = Memo1->loadFromFile(localPath(OpenFile.fileName()));
+    Memo1->loadFromFile(localPath(OpenFile.fileName()));
 }
 
 void TForm1::N3Click()
@@ -114,7 +114,8 @@ void TForm1::N3Click()
 
 std::optional<std::string> TForm1::fileBytes()
 {
-    const bool cp1251 = textFormat_.encoding == text::Encoding::Windows1251;
+    const text::TextFormat format = Memo1->textFormat();
+    const bool cp1251 = format.encoding == text::Encoding::Windows1251;
     const auto found = Memo1->firstUnmappable(cp1251 ? ui::Charset::Windows1251 : ui::Charset::Unicode);
     if (found) {
         const QString why = cp1251 ? "Текст содержит символы, которых нет в кодировке Windows-1251! "
@@ -125,7 +126,7 @@ std::optional<std::string> TForm1::fileBytes()
         return std::nullopt;
     }
     if (cp1251) return Memo1->memoText();
-    return text::encodeUnicodeText(Memo1->unicodeText(), textFormat_);
+    return text::encodeUnicodeText(Memo1->unicodeText(), format);
 }
 
 void TForm1::N4Click()
@@ -140,10 +141,7 @@ void TForm1::N5Click()
 
 void TForm1::showCommandResult(const std::optional<std::string>& memoText)
 {
-    if (!memoText) return;
-    Memo1->setMemoText(*memoText);
-    // The command's result is the program's own text.
-    textFormat_ = {};
+    if (memoText) Memo1->setMemoText(*memoText);
 }
 
 void TForm1::N6Click()

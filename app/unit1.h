@@ -2,7 +2,6 @@
 // The main window: the working text, the menu, Encrypt and Decrypt.
 
 #include "cipher/table_location.h"
-#include "platform/text/text_format.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/form.h"
@@ -55,15 +54,13 @@ public:
 private:
     void createMenu();
     void showCommandResult(const std::optional<std::string>& memoText);
-    // The memo's text as the file that Save writes, in the format the text
-    // was opened in; nothing, after a box that says why, when the text holds
-    // a character that the format cannot.
+    // The memo's text as the file that Save writes, in the format of the
+    // file it was opened from (Windows-1251 for a text typed in or made by a
+    // command); nothing, after a box that says why, when the text holds a
+    // character that the format cannot.
     std::optional<std::string> fileBytes();
 
     cipher::TableLocation table_;
-    // The format of the file the text was opened from; Windows-1251 for a
-    // text typed in or made by a command.
-    text::TextFormat textFormat_;
     TForm2* form2_ = nullptr;
     ui::TForm* form3_ = nullptr;
     ui::TForm* form5_ = nullptr;

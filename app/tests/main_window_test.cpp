@@ -376,6 +376,40 @@ TEST_F(MainWindowTest, AfterACommandOrForATypedTextSaveWritesWindows1251)
     EXPECT_TRUE(script_.boxes.shown.empty());
 }
 
+TEST_F(MainWindowTest, UndoAndRedoBringTheTextBackWithTheEncodingItCameIn)
+{
+    const auto source = folder_ / "in.txt";
+    writeBytes(source, "\xE4\xB8\xAD"s);  // 中
+    script_.dialogs.answers = {QString::fromStdString(source.string())};
+    for (int i = 0; i < 5; ++i)
+        script_.dialogs.answers.push_back(QString::fromStdString((folder_ / ("out" + std::to_string(i))).string()));
+    const auto saved = [&](int i) {
+        form1_->N3->trigger();
+        return readBytes(folder_ / ("out" + std::to_string(i)));
+    };
+
+    form1_->Memo1->insertPlainText(QString::fromUtf8("Ёж"));
+    form1_->N2->trigger();
+    press(form1_->Memo1, Qt::Key_Z);
+    EXPECT_EQ(saved(0), "\xA8\xE6"s);
+    press(form1_->Memo1, Qt::Key_Y);
+    EXPECT_EQ(saved(1), "\xE4\xB8\xAD"s);
+    // Edits keep the encoding of the text they change.
+    QTest::keyClicks(form1_->Memo1, "x");
+    EXPECT_EQ(saved(2), "\xE4\xB8\xADx"s);
+
+    // An edit after undoing the opening drops the opened text, and its encoding.
+    press(form1_->Memo1, Qt::Key_Z);
+    press(form1_->Memo1, Qt::Key_Z);
+    ASSERT_EQ(form1_->Memo1->toPlainText(), QString::fromUtf8("Ёж"));
+    form1_->Memo1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(form1_->Memo1, "ab");
+    QTest::keyClick(form1_->Memo1, Qt::Key_Return);
+    QTest::keyClicks(form1_->Memo1, "cd");
+    EXPECT_EQ(saved(3), "\xA8\xE6" "ab\r\ncd"s);
+    EXPECT_TRUE(script_.boxes.shown.empty());
+}
+
 TEST_F(MainWindowTest, ACharacterNoTextFileHoldsIsRefusedBeforeTheDialog)
 {
     const auto source = folder_ / "in.txt";

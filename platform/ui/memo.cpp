@@ -89,6 +89,7 @@ TMemo::TMemo(QWidget* parent, const QRect& geometry, const MemoOptions& options)
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     chooseWrapMode(0);
     connect(document(), &QTextDocument::contentsChange, this, &TMemo::onContentsChange);
+    connect(document(), &QTextDocument::redoAvailable, this, &TMemo::forgetUndoneFormats);
 }
 
 std::string TMemo::memoText(bool* lossy) const
@@ -225,7 +226,7 @@ void TMemo::addLine(std::string_view line)
     cursor.insertText(added);
 }
 
-text::TextFormat TMemo::loadFromFile(const std::filesystem::path& path)
+void TMemo::loadFromFile(const std::filesystem::path& path)
 {
     // Enough to refuse a text longer than the memo holds in any encoding:
     // UTF-8 takes up to four bytes a character, UTF-16 two. Only a UTF-16
@@ -238,7 +239,25 @@ text::TextFormat TMemo::loadFromFile(const std::filesystem::path& path)
         setMemoText(bytes);
     else
         setUnicodeText(text::decodeUnicodeText(bytes, format));
-    return format;
+    rememberFormat(format);
+}
+
+text::TextFormat TMemo::textFormat() const
+{
+    const auto after = formats_.upper_bound(document()->availableUndoSteps());
+    return after == formats_.begin() ? text::TextFormat{} : std::prev(after)->second;
+}
+
+void TMemo::rememberFormat(const text::TextFormat& format)
+{
+    formats_[document()->availableUndoSteps()] = format;
+}
+
+void TMemo::forgetUndoneFormats(bool redoAvailable)
+{
+    // An edit after undo drops what could have been redone, and the formats
+    // of the texts it held.
+    if (!redoAvailable) formats_.erase(formats_.upper_bound(document()->availableUndoSteps()), formats_.end());
 }
 
 bool TMemo::wrapsAnywhere() const
@@ -280,9 +299,14 @@ void TMemo::replaceAll(const QString& qtText)
     cursor.beginEditBlock();
     cursor.setPosition(document()->characterCount() - 1, QTextCursor::KeepAnchor);
     cursor.insertText(qtText);
+    // Qt merges typing that follows a step ending in an insertion into that
+    // step, and Ctrl+Z would take both back at once; the step ends in a
+    // change of nothing but the last line's format instead.
+    cursor.setBlockFormat(cursor.blockFormat());
     cursor.endEditBlock();
     // As setPlainText() leaves it: the caret at the start, the view on top.
     setTextCursor(QTextCursor(document()));
+    rememberFormat({});
 }
 
 void TMemo::chooseWrapMode(int longestLine)

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,8 +77,12 @@ public:
     void addLine(std::string_view line);
     // Sets the text to the file's, read in the format that
     // text::detectTextFormat finds (a Windows-1251 text as its bytes before
-    // any zero byte), and gives that format.
-    text::TextFormat loadFromFile(const std::filesystem::path& path);
+    // any zero byte).
+    void loadFromFile(const std::filesystem::path& path);
+    // The format of the file the text shown came from, followed through undo
+    // and redo: what loadFromFile read it in, Windows-1251 after any other
+    // replacement of the whole text, kept while the user edits it.
+    text::TextFormat textFormat() const;
 
     bool wrapsAnywhere() const;
 
@@ -87,10 +92,14 @@ protected:
 private:
     void replaceWithinCapacity(const QString& qtText);
     void replaceAll(const QString& qtText);
+    void rememberFormat(const text::TextFormat& format);
+    void forgetUndoneFormats(bool redoAvailable);
     void chooseWrapMode(int longestLine);
     void onContentsChange(int position, int removed, int added);
 
     bool wantReturns_;
+    // The format of each whole text set, by the undo steps that lead to it.
+    std::map<int, text::TextFormat> formats_;
 };
 
 }  // namespace ui
