@@ -59,6 +59,9 @@ TForm3::TForm3(ui::TForm* owner)
     Label5->setPalette(blue);
     Label5->setCursor(Qt::PointingHandCursor);
     Label5->setOnClick([this] { Label5Click(); });
+    // The window opens with the focus on neither link, so that Enter opens a
+    // page only once Tab has chosen one.
+    client()->setFocus();
 }
 
 void TForm3::Label5Click() { ui::webBrowser().open(fromUtf8(program::SiteAddress)); }

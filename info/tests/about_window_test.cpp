@@ -149,8 +149,15 @@ TEST_F(AboutWindowTest, OnlyThePhotoAndTheAddressAskToOpenTheirPages)
 
 TEST_F(AboutWindowTest, TabReachesThePhotoAndTheAddressAndEnterOpensThem)
 {
-    // Only the two links take the focus, the photo first.
-    form_.Image1->setFocus(Qt::TabFocusReason);
+    // The window opens with neither link focused; only the two links take
+    // the focus, the photo first.
+    QWidget* opened = QApplication::focusWidget();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_NE(opened, form_.Image1);
+    EXPECT_NE(opened, form_.Label5);
+    QTest::keyClick(opened, Qt::Key_Return);
+    EXPECT_TRUE(script_.browser.opened.empty());
+    QTest::keyClick(opened, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), form_.Image1);
     QTest::keyClick(form_.Image1, Qt::Key_Return);
     QTest::keyClick(form_.Image1, Qt::Key_Tab);
