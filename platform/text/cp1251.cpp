@@ -5,6 +5,14 @@
 #include <cstdint>
 #include <cstring>
 
+// SSE2 converts the usual run of Russian letters and ASCII 16 bytes at a
+// time. TAYNOVYAZ_PORTABLE_DECODER builds the portable path alone, as for
+// processors without it.
+#if defined(__SSE2__) && !defined(TAYNOVYAZ_PORTABLE_DECODER)
+#define TAYNOVYAZ_SSE2_TEXT 1
+#include <emmintrin.h>
+#endif
+
 namespace text {
 namespace {
 
@@ -98,6 +106,62 @@ constexpr std::array<unsigned char, 0x800> byteOfTwoByteCharacters()
 
 constexpr std::array<unsigned char, 0x800> kByteBelow800 = byteOfTwoByteCharacters();
 
+#ifdef TAYNOVYAZ_SSE2_TEXT
+// Converts the 16 bytes at from, and byte 16 where the last letter ends
+// there, when each character is ASCII but the zero byte, or a letter of
+// D0 or D1 with its continuation byte that is one of А..я, Ё and ё (the
+// letters of Russian). Writes up to 16 bytes at to, moving it past the
+// converted ones; returns how many bytes it read, or 0 for any other block,
+// leaving it to the walk character by character.
+[[gnu::always_inline]] inline std::size_t convertRussianBlock(const unsigned char* from, char*& to)
+{
+    const auto set = [](unsigned char byte) { return _mm_set1_epi8(static_cast<char>(byte)); };
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 1));
+    // Signed, 0x80..0xBF are the bytes below 0xC0 and 0x01..0x7F those above 0.
+    const __m128i ascii = _mm_cmpgt_epi8(here, _mm_setzero_si128());
+    const __m128i continues = _mm_cmplt_epi8(here, set(0xC0));
+    const __m128i d1 = _mm_cmpeq_epi8(here, set(0xD1));
+    const __m128i lead = _mm_or_si128(_mm_cmpeq_epi8(here, set(0xD0)), d1);
+    const auto asciiMask = static_cast<unsigned>(_mm_movemask_epi8(ascii));
+    if (asciiMask == 0xFFFF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), here);
+        to += 16;
+        return 16;
+    }
+    const auto leadMask = static_cast<unsigned>(_mm_movemask_epi8(lead));
+    const auto continuationMask = static_cast<unsigned>(_mm_movemask_epi8(continues));
+    const auto nextContinues = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(next, set(0xC0))));
+    // Every byte of one of the three kinds, each lead followed by a
+    // continuation byte, and no other continuation byte.
+    if ((asciiMask | leadMask | continuationMask) != 0xFFFF || leadMask != nextContinues ||
+        (continuationMask & 1) != 0)
+        return 0;
+    // The code point less U+0400: 0x10..0x4F are А..я, bytes 0xC0..0xFF.
+    const __m128i offset = _mm_or_si128(_mm_and_si128(d1, set(0x40)), _mm_and_si128(next, set(0x3F)));
+    const __m128i alphabet = _mm_and_si128(_mm_cmpgt_epi8(offset, set(0x0F)), _mm_cmplt_epi8(offset, set(0x50)));
+    const __m128i yo = _mm_cmpeq_epi8(offset, set(0x01));
+    const __m128i smallYo = _mm_cmpeq_epi8(offset, set(0x51));
+    const __m128i known = _mm_or_si128(alphabet, _mm_or_si128(yo, smallYo));
+    if (_mm_movemask_epi8(_mm_andnot_si128(known, lead)) != 0) return 0;
+    const __m128i letter = _mm_or_si128(_mm_and_si128(alphabet, _mm_add_epi8(offset, set(0xB0))),
+                                        _mm_or_si128(_mm_and_si128(yo, set(0xA8)), _mm_and_si128(smallYo, set(0xB8))));
+    alignas(16) unsigned char value[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(value),
+                    _mm_or_si128(_mm_and_si128(lead, letter), _mm_andnot_si128(lead, here)));
+    // Every byte is written, and only those that begin a character kept.
+    const unsigned keep = ~continuationMask;
+    std::size_t written = 0;
+#pragma GCC unroll 16
+    for (unsigned k = 0; k < 16; ++k) {
+        to[written] = static_cast<char>(value[k]);
+        written += (keep >> k) & 1u;
+    }
+    to += written;
+    return 16 + (leadMask >> 15);
+}
+#endif
+
 // The one walk from UTF-8 to Windows-1251 behind every conversion: each
 // character the code page holds becomes its byte. A byte that starts no
 // well-formed sequence goes to malformed(byte), a character the code page
@@ -155,6 +219,13 @@ std::size_t walkUtf8(std::string_view utf8, std::string& out, Malformed&& malfor
             return true;
         };
         bool going = true;
+#ifdef TAYNOVYAZ_SSE2_TEXT
+        // The block reads one byte past its 16.
+        while (going && i + 17 <= stretchEnd) {
+            if (const std::size_t read = convertRussianBlock(bytes + i, to)) i += read;
+            else going = walkTo(i + 16);
+        }
+#endif
         // Eight bytes of ASCII at once; a block that holds more goes
         // character by character.
         while (going && i + 8 <= stretchEnd) {

@@ -224,4 +224,75 @@ TEST(Cp1251, LongTextsConvertAcrossStretches)
     }
 }
 
+// Russian letters and ASCII go 16 bytes at a time: every two-byte sequence
+// of D0 and D1 in every place of a block, a letter that ends one byte past
+// it, and one split between two stretches, convert as iconv converts them.
+TEST(Cp1251, EveryTwoByteSequenceOfD0AndD1ConvertsAsIconvDoesWhereverItLies)
+{
+    Iconv toCp1251("CP1251", "UTF-8");
+    for (const int lead : {0xD0, 0xD1}) {
+        for (unsigned continuation = 0x80; continuation <= 0xBF; ++continuation) {
+            const std::string letter = {static_cast<char>(lead), static_cast<char>(continuation)};
+            for (std::size_t before = 0; before <= 17; ++before) {
+                const std::string utf8 = std::string(before, 'a') + "жЁ" + letter + "ё мир яблок\n";
+                SCOPED_TRACE(testing::PrintToString(utf8));
+                const auto expected = toCp1251.convert(utf8);
+                const auto actual = text::utf8ToCp1251Exactly(utf8);
+                if (expected) {
+                    ASSERT_TRUE(std::holds_alternative<std::string>(actual));
+                    ASSERT_EQ(std::get<std::string>(actual), *expected);
+                } else {
+                    ASSERT_TRUE(std::holds_alternative<text::Utf8Fault>(actual));
+                    ASSERT_EQ(std::get<text::Utf8Fault>(actual).offset, before + 4);
+                    ASSERT_EQ(toCp1251.stopOffset(utf8), before + 4);
+                }
+            }
+        }
+    }
+    for (const std::size_t ascii : {0, 1}) {
+        std::string utf8 = std::string(ascii, 'a');
+        for (int k = 0; k < 40000; ++k) utf8 += k % 7 == 6 ? " " : "ж";
+        EXPECT_TRUE(text::utf8ToCp1251(utf8) == toCp1251.convert(utf8).value()) << ascii;
+    }
+}
+
+// A fault in the middle of Russian text, at every place of a block, is
+// found where it lies and given its stand-in, whichever way it is read.
+TEST(Cp1251, FaultsAmongRussianLettersAreFoundWhereverTheyLie)
+{
+    Iconv toCp1251("CP1251", "UTF-8");
+    const std::string letters = "абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВЁЯ";
+    struct Fault {
+        std::string utf8;
+        std::string standIn;   // in the lossy conversion
+        std::string terminal;  // in text for the terminal
+    };
+    const Fault faults[] = {
+        {"\x80", "\0"s, "\x80"},          // a lone continuation byte
+        {"\xD1", "\0"s, "\xD1"},          // a lead followed by a letter, or by nothing
+        {"\xD0z", "\0z"s, "\xD0z"},       // a lead followed by ASCII
+        {"\0"s, "\0"s, "?"},              // the zero character
+    };
+    for (const Fault& fault : faults) {
+        for (std::size_t before = 0; before <= 17; ++before) {
+            for (std::size_t cut = 0; cut <= letters.size(); cut += 2) {
+                const std::string head = std::string(before, 'a') + letters.substr(0, cut);
+                const std::string tail = letters.substr(cut);
+                const std::string utf8 = head + fault.utf8 + tail;
+                SCOPED_TRACE(testing::PrintToString(utf8));
+                const std::string headBytes = toCp1251.convert(head).value();
+                const std::string tailBytes = toCp1251.convert(tail).value();
+                const auto exact = text::utf8ToCp1251Exactly(utf8);
+                ASSERT_TRUE(std::holds_alternative<text::Utf8Fault>(exact));
+                ASSERT_EQ(std::get<text::Utf8Fault>(exact).offset, head.size());
+                ASSERT_EQ(std::get<text::Utf8Fault>(exact).unencodable.has_value(), fault.utf8 == "\0"s);
+                bool lossy = false;
+                ASSERT_EQ(text::utf8ToCp1251(utf8, &lossy), headBytes + fault.standIn + tailBytes);
+                ASSERT_TRUE(lossy);
+                ASSERT_EQ(text::utf8ToCp1251ForTerminal(utf8), headBytes + fault.terminal + tailBytes);
+            }
+        }
+    }
+}
+
 }  // namespace
