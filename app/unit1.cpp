@@ -4,9 +4,9 @@
 #include "platform/text/errors.h"
 #include "platform/text/files.h"
 #include "platform/ui/boxes.h"
+#include "platform/ui/local_path.h"
 #include "tables/unit2.h"
 
-#include <QFile>
 #include <QIcon>
 
 #include <memory>
@@ -19,11 +19,6 @@ const ui::FileDialogSettings kOpenTable{
     "", "Данные (*.dat)|*.dat|Текстовые документы (*.txt)|*.txt", ""};
 const ui::FileDialogSettings kSaveTable{
     "", "Данные (*.dat)|*.dat|Текстовые документы (*.txt)|*.txt", "*.dat"};
-
-std::filesystem::path localPath(const QString& fileName)
-{
-    return std::filesystem::path(QFile::encodeName(fileName).toStdString());
-}
 
 // The boxes of one run of a cipher command, owned by the window that runs
 // it. Once a warning box was closed with «Пропустить остальные», the run's
@@ -101,7 +96,7 @@ void TForm1::attachWindows(TForm2* form2, ui::TForm* form3, ui::TForm* form5, ui
 void TForm1::N2Click()
 {
     if (!OpenFile.execute()) return;
-    Memo1->loadFromFile(localPath(OpenFile.fileName()));
+    Memo1->loadFromFile(ui::localPath(OpenFile.fileName()));
 }
 
 void TForm1::N3Click()
@@ -109,7 +104,7 @@ void TForm1::N3Click()
     const std::optional<std::string> bytes = fileBytes();
     if (!bytes) return;
     if (!SaveFile.execute()) return;
-    text::writeFileReplacing(localPath(SaveFile.fileName()), *bytes);
+    text::writeFileReplacing(ui::localPath(SaveFile.fileName()), *bytes);
 }
 
 std::optional<std::string> TForm1::fileBytes()
@@ -147,14 +142,14 @@ void TForm1::showCommandResult(const std::optional<std::string>& memoText)
 void TForm1::N6Click()
 {
     if (!OpenTable.execute()) return;
-    table_.replace(text::readFile(localPath(OpenTable.fileName())));
+    table_.replace(text::readFile(ui::localPath(OpenTable.fileName())));
     if (form2_) form2_->ReloadTable();
 }
 
 void TForm1::N7Click()
 {
     if (!SaveTable.execute()) return;
-    text::copyFileReplacing(table_.readPath(), localPath(SaveTable.fileName()));
+    text::copyFileReplacing(table_.readPath(), ui::localPath(SaveTable.fileName()));
 }
 
 void TForm1::N12Click() { showWindow(form2_); }

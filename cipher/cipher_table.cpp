@@ -3,12 +3,13 @@
 #include "platform/text/errors.h"
 #include "platform/text/files.h"
 #include "platform/text/line_list.h"
+#include "platform/text/user_folders.h"
 
 namespace cipher {
 
 std::filesystem::path TableFilePath()
 {
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / TableFileName;
+    return text::runningProgram().parent_path() / TableFileName;
 }
 
 std::variant<CipherTable, TableLoadFailed> ReadCipherTable(const std::filesystem::path& path)

@@ -42,15 +42,14 @@ inline constexpr std::string_view ForAllUsersMarkName = "for-all-users";
 
 // The rule for the running program: TableFilePath() for both when the
 // executable's folder is writable by the user and not marked for all users;
-// otherwise the shipped table and $XDG_DATA_HOME/taynovyaz/LORVE.dat (by
-// default ~/.local/share/taynovyaz/LORVE.dat).
+// otherwise the shipped table and LORVE.dat in text::userDataFolder()
+// ($XDG_DATA_HOME/taynovyaz, by default ~/.local/share/taynovyaz; on Windows
+// %APPDATA%\Тайновязь).
 TableLocation CurrentTableLocation();
 
-// The same rule with its inputs given: the program's folder and the values of
-// XDG_DATA_HOME and HOME (nothing when unset; HOME unset means the passwd
-// entry's home).
+// The same rule with its inputs given: the program's folder and the user's
+// data folder (nothing when the user has none).
 TableLocation TableLocationFor(const std::filesystem::path& programFolder,
-                               const std::optional<std::string>& xdgDataHome,
-                               const std::optional<std::string>& home);
+                               const std::optional<std::filesystem::path>& userFolder);
 
 }  // namespace cipher

@@ -10,6 +10,12 @@
 namespace cli {
 namespace {
 
+// The arguments' bytes as a path: as they are on Linux, UTF-8 on Windows.
+std::filesystem::path pathOf(std::string_view argument)
+{
+    return std::filesystem::path(std::u8string(argument.begin(), argument.end()));
+}
+
 enum Commands : unsigned {
     kEncrypt = 1u << static_cast<unsigned>(Command::Encrypt),
     kDecrypt = 1u << static_cast<unsigned>(Command::Decrypt),
@@ -71,11 +77,11 @@ public:
         case Id::Version: return ShowVersion{};
         case Id::Table:
             if (auto wrong = once(options_.table.has_value())) return wrong;
-            options_.table = std::filesystem::path(*value);
+            options_.table = pathOf(*value);
             break;
         case Id::Output:
             if (auto wrong = once(options_.output.has_value())) return wrong;
-            options_.output = std::filesystem::path(*value);
+            options_.output = pathOf(*value);
             break;
         case Id::Chars:
             if (options_.characters) return once(true);

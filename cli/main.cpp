@@ -4,6 +4,7 @@
 // each message box a line on standard error.
 
 #include "cli/arguments.h"
+#include "cli/command_line.h"
 #include "cli/run_command.h"
 #include "cli/terminal.h"
 #include "platform/text/errors.h"
@@ -13,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace {
 
@@ -38,7 +40,10 @@ int run(const Options& options, const LocaleEncodings& locale, const Messages& m
 
 int run(int argc, char** argv, const LocaleEncodings& locale, const Messages& messages)
 {
-    const auto parsed = parseArguments(argc, argv);
+    std::vector<std::string> arguments = commandLineArguments(argc, argv);
+    std::vector<char*> pointers{argc > 0 ? argv[0] : nullptr};
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    const auto parsed = parseArguments(static_cast<int>(pointers.size()), pointers.data());
     if (const auto* wrong = std::get_if<WrongArguments>(&parsed)) {
         messages.error("taynovyaz-cli: " + wrong->reason);
         messages.error("Попробуйте «taynovyaz-cli --help».");

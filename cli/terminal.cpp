@@ -4,37 +4,13 @@
 #include "platform/text/errors.h"
 #include "platform/text/files.h"
 
-#include <langinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <clocale>
 #include <cstdio>
-#include <cstdlib>
 #include <variant>
 
 namespace cli {
-namespace {
-
-// The name that decides LC_CTYPE: LC_ALL, then LC_CTYPE, then LANG.
-std::string_view localeNameFromEnvironment()
-{
-    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"})
-        if (const char* value = std::getenv(variable); value != nullptr && *value != '\0')
-            return value;
-    return {};
-}
-
-// The codeset of a name such as "ru_RU.UTF-8@modifier".
-std::string_view codesetOfLocaleName(std::string_view name)
-{
-    const std::size_t dot = name.find('.');
-    if (dot == std::string_view::npos) return {};
-    name.remove_prefix(dot + 1);
-    return name.substr(0, name.find('@'));
-}
-
-}  // namespace
 
 std::string codePointName(char32_t codePoint)
 {
@@ -53,18 +29,6 @@ std::optional<Encoding> encodingNamed(std::string_view name)
     if (key == "UTF8") return Encoding::Utf8;
     if (key == "WINDOWS1251" || key == "CP1251") return Encoding::Windows1251;
     return std::nullopt;
-}
-
-LocaleEncodings takeLocale()
-{
-    // A locale that lacks one category fails as a whole; the codeset is
-    // LC_CTYPE's alone.
-    const bool taken =
-        std::setlocale(LC_ALL, "") != nullptr || std::setlocale(LC_CTYPE, "") != nullptr;
-    const std::optional<Encoding> named =
-        taken ? encodingNamed(nl_langinfo(CODESET))
-              : encodingNamed(codesetOfLocaleName(localeNameFromEnvironment()));
-    return {named.value_or(Encoding::Windows1251), named.has_value(), named.value_or(Encoding::Utf8)};
 }
 
 std::string toCp1251(std::string_view bytes, Encoding encoding, std::string_view where)

@@ -3,6 +3,7 @@
 #include "cipher/cipher_table.h"
 #include "platform/text/files.h"
 #include "platform/text/testing/child_process.h"
+#include "platform/text/user_folders_posix.h"
 #include "support.h"
 
 #include <cerrno>
@@ -79,7 +80,7 @@ public:
 
     cipher::TableLocation location() const
     {
-        return cipher::TableLocationFor(program(), std::nullopt, home().string());
+        return cipher::TableLocationFor(program(), text::dataFolderFor(std::nullopt, home().string()));
     }
 
     std::string shown(const fs::path& path) const
@@ -237,8 +238,8 @@ TEST_P(TableLocationDataHome, FollowsTheDesktopsDataFolderRule)
             if (!value || value->rfind("<root>", 0) != 0) return value;
             return std::optional<std::string>(root + value->substr(6));
         };
-        const auto location = cipher::TableLocationFor(install.program(), expand(c.xdgDataHome),
-                                                       expand(c.home));
+        const auto location = cipher::TableLocationFor(
+            install.program(), text::dataFolderFor(expand(c.xdgDataHome), expand(c.home)));
         return install.shown(location.writePath());
     });
     EXPECT_EQ(outcome, c.expected);
@@ -265,7 +266,8 @@ TEST(TableLocationDataHome, WithoutHomeTakesThePasswdEntrysHome)
         FakeInstall install;
         install.protect(install.program(), 0555);
         return test_support::errorOf([&] {
-            cipher::TableLocationFor(install.program(), std::nullopt, std::nullopt).writePath();
+            cipher::TableLocationFor(install.program(), text::dataFolderFor(std::nullopt, std::nullopt))
+                .writePath();
         });
     });
     EXPECT_EQ(outcome, "Cannot create file \"" + std::string(::getpwnam("nobody")->pw_dir) +

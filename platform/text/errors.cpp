@@ -12,7 +12,9 @@ std::string fullPath(const std::filesystem::path& path)
 {
     std::error_code ec;
     auto absolute = std::filesystem::absolute(path, ec);
-    return (ec ? path : absolute).lexically_normal().string();
+    // UTF-8 like every message, whatever the platform keeps paths in.
+    const std::u8string utf8 = (ec ? path : absolute).lexically_normal().u8string();
+    return std::string(utf8.begin(), utf8.end());
 }
 
 }  // namespace
@@ -24,12 +26,22 @@ Error listIndexError(long long index)
 
 Error cannotOpenFile(const std::filesystem::path& path, int errnum)
 {
-    return Error("Cannot open file \"" + fullPath(path) + "\". " + systemReason(errnum));
+    return cannotOpenFile(path, systemReason(errnum));
 }
 
 Error cannotCreateFile(const std::filesystem::path& path, int errnum)
 {
-    return Error("Cannot create file \"" + fullPath(path) + "\". " + systemReason(errnum));
+    return cannotCreateFile(path, systemReason(errnum));
+}
+
+Error cannotOpenFile(const std::filesystem::path& path, std::string_view reason)
+{
+    return Error("Cannot open file \"" + fullPath(path) + "\". " + std::string(reason));
+}
+
+Error cannotCreateFile(const std::filesystem::path& path, std::string_view reason)
+{
+    return Error("Cannot create file \"" + fullPath(path) + "\". " + std::string(reason));
 }
 
 Error streamWriteError()

@@ -25,6 +25,10 @@ Error listIndexError(long long index);
 Error cannotOpenFile(const std::filesystem::path& path, int errnum);
 // "Cannot create file "%s". %s" with the full path and the system's reason.
 Error cannotCreateFile(const std::filesystem::path& path, int errnum);
+// The same two with the system's reason in words, for a system whose errors
+// are no errno values.
+Error cannotOpenFile(const std::filesystem::path& path, std::string_view reason);
+Error cannotCreateFile(const std::filesystem::path& path, std::string_view reason);
 // "Stream write error".
 Error streamWriteError();
 // A file written in place that could not be given its old content back

@@ -1,10 +1,6 @@
 #include "platform/text/random.h"
 
-#include "platform/text/errors.h"
-
-#include <sys/random.h>
-
-#include <cerrno>
+#include "platform/text/system_random.h"
 
 namespace text {
 
@@ -22,16 +18,7 @@ std::uint32_t SystemRandom::below(std::uint32_t n)
 std::uint32_t SystemRandom::next()
 {
     if (used_ == buffer_.size()) {
-        auto* bytes = reinterpret_cast<unsigned char*>(buffer_.data());
-        std::size_t filled = 0;
-        while (filled < sizeof buffer_) {
-            const ssize_t got = ::getrandom(bytes + filled, sizeof buffer_ - filled, 0);
-            if (got < 0) {
-                if (errno == EINTR) continue;
-                throw Error("Не удалось получить случайные числа от системы: " + systemReason(errno));
-            }
-            filled += static_cast<std::size_t>(got);
-        }
+        fillFromSystemRandom(reinterpret_cast<unsigned char*>(buffer_.data()), sizeof buffer_);
         used_ = 0;
     }
     return buffer_[used_++];

@@ -1,0 +1,251 @@
+#include "platform/text/files.h"
+
+#include "platform/text/errors.h"
+#include "platform/text/system_random.h"
+#include "platform/text/windows_support.h"
+
+#include <windows.h>
+#include <io.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+namespace text {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Handle {
+public:
+    explicit Handle(HANDLE handle) : handle_(handle) {}
+    ~Handle() { close(); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    HANDLE get() const { return handle_; }
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    // False when closing loses what was written.
+    bool close()
+    {
+        const bool closed = !valid() || ::CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+        return closed;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+constexpr DWORD kReadPiece = 1 << 16;
+
+// The most one read may hold: a quarter of the machine's memory and of the
+// process's address space, for the reasons the Linux build gives.
+std::size_t memoryCeiling()
+{
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    if (!::GlobalMemoryStatusEx(&status)) return std::numeric_limits<std::size_t>::max();
+    return static_cast<std::size_t>(std::min(status.ullTotalPhys, status.ullTotalVirtual) / 4);
+}
+
+DWORD attributesOf(const fs::path& path)
+{
+    return ::GetFileAttributesW(path.c_str());
+}
+
+bool isFolder(DWORD attributes)
+{
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::string readBytes(const fs::path& path, bool endAtZero, std::size_t enough)
+{
+    if (isFolder(attributesOf(path))) throw cannotOpenFile(path, EISDIR);
+    // Others may go on reading the text, but nobody changes it meanwhile.
+    Handle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) throw cannotOpenFile(path, windows::reason(::GetLastError()));
+
+    const std::size_t ceiling = memoryCeiling();
+    std::string bytes;
+    LARGE_INTEGER size{};
+    if (::GetFileType(file.get()) == FILE_TYPE_DISK && ::GetFileSizeEx(file.get(), &size) &&
+        size.QuadPart > 0)
+        bytes.reserve(std::min({static_cast<std::size_t>(size.QuadPart), enough, ceiling}));
+    char buffer[kReadPiece];
+    while (bytes.size() < enough) {
+        DWORD got = 0;
+        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(sizeof buffer, enough - bytes.size()));
+        if (!::ReadFile(file.get(), buffer, wanted, &got, nullptr)) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) break;
+            throw cannotOpenFile(path, windows::reason(error));
+        }
+        if (got == 0) break;
+        std::size_t taken = got;
+        const void* zero = endAtZero ? std::memchr(buffer, 0, taken) : nullptr;
+        if (zero != nullptr) taken = static_cast<std::size_t>(static_cast<const char*>(zero) - buffer);
+        if (taken > ceiling - bytes.size()) throw std::bad_alloc();
+        if (taken > bytes.capacity() - bytes.size())
+            bytes.reserve(std::min(ceiling, std::max(bytes.size() + taken, 2 * bytes.capacity())));
+        bytes.append(buffer, taken);
+        if (zero != nullptr) break;
+    }
+    return bytes;
+}
+
+// --- Replacing ---------------------------------------------------------
+
+// Temporary files start so; the name does not grow with the target's.
+constexpr std::wstring_view kTemporaryPrefix = L".taynovyaz-";
+
+fs::path folderOf(const fs::path& file)
+{
+    return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
+
+std::wstring randomTemporaryName()
+{
+    static constexpr wchar_t kLetters[] =
+        L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char random[6] = {};
+    fillFromSystemRandom(random, sizeof random);
+    std::wstring name(kTemporaryPrefix);
+    for (const unsigned char r : random) name += kLetters[r % (std::size(kLetters) - 1)];
+    return name;
+}
+
+bool writeAllTo(HANDLE file, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        DWORD written = 0;
+        const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        if (!::WriteFile(file, bytes.data(), piece, &written, nullptr)) return false;
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+// The new content in a file of its own beside the target, shared with
+// nobody while it is written; removed unless it was put in place.
+class TemporaryFile {
+public:
+    TemporaryFile(const fs::path& folder, const fs::path& reportedPath)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            name_ = folder / randomTemporaryName();
+            file_ = ::CreateFileW(name_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (file_ != INVALID_HANDLE_VALUE) return;
+            const DWORD error = ::GetLastError();
+            if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+                name_.clear();
+                throw cannotCreateFile(reportedPath, windows::reason(error));
+            }
+        }
+        name_.clear();
+        throw cannotCreateFile(reportedPath, systemReason(EEXIST));
+    }
+    ~TemporaryFile()
+    {
+        closeFile();
+        if (!name_.empty()) ::DeleteFileW(name_.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    const fs::path& name() const { return name_; }
+
+    // Writes the bytes and closes the file with them on the disk.
+    void complete(std::string_view bytes)
+    {
+        if (!writeAllTo(file_, bytes) || !::FlushFileBuffers(file_) || !closeFile())
+            throw streamWriteError();
+    }
+    // The name now belongs to the target.
+    void letGoOfName() { name_.clear(); }
+
+private:
+    bool closeFile()
+    {
+        const bool closed = file_ == INVALID_HANDLE_VALUE || ::CloseHandle(file_);
+        file_ = INVALID_HANDLE_VALUE;
+        return closed;
+    }
+
+    fs::path name_;
+    HANDLE file_ = INVALID_HANDLE_VALUE;
+};
+
+}  // namespace
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const unsigned piece = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        const int written = ::_write(fd, bytes.data(), piece);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+std::string readFile(const std::filesystem::path& path)
+{
+    return readBytes(path, false, std::numeric_limits<std::size_t>::max());
+}
+
+std::string readText(const std::filesystem::path& path, std::size_t enough)
+{
+    return readBytes(path, true, enough);
+}
+
+void writeFileReplacing(const std::filesystem::path& path, std::string_view bytes)
+{
+    const DWORD attributes = attributesOf(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND) throw cannotCreateFile(path, windows::reason(error));
+        TemporaryFile file(folderOf(path), path);
+        file.complete(bytes);
+        if (!::MoveFileExW(file.name().c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH))
+            throw cannotCreateFile(path, windows::reason(::GetLastError()));
+        file.letGoOfName();
+        return;
+    }
+    if (isFolder(attributes)) throw cannotCreateFile(path, EISDIR);
+    // The folder may let this user replace the file; whether the user may
+    // change it is the file's own say.
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) throw cannotCreateFile(path, EACCES);
+    {
+        // Opening it for writing, shared with nobody, asks the file's ACL and
+        // whether another program holds it open.
+        Handle target(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!target.valid()) throw cannotCreateFile(path, windows::reason(::GetLastError()));
+        // A device or a pipe is no file to replace: it takes the bytes.
+        if (::GetFileType(target.get()) != FILE_TYPE_DISK) {
+            if (!writeAllTo(target.get(), bytes) || !target.close()) throw streamWriteError();
+            return;
+        }
+    }
+    TemporaryFile file(folderOf(path), path);
+    file.complete(bytes);
+    // Keeps the target's ACL, attributes, streams and creation time; on
+    // failure the target stays as it was.
+    if (!::ReplaceFileW(path.c_str(), file.name().c_str(), nullptr,
+                        REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+        throw cannotCreateFile(path, windows::reason(::GetLastError()));
+    file.letGoOfName();
+}
+
+void copyFileReplacing(const std::filesystem::path& source, const std::filesystem::path& target)
+{
+    writeFileReplacing(target, readFile(source));
+}
+
+}  // namespace text
