@@ -4,11 +4,11 @@
 #include "platform/ui/accessibility.h"
 #include "platform/ui/boxes.h"
 #include "platform/ui/caption_fit.h"
-#include "platform/ui/dialog_state.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QSettings>
 #include <QStyleFactory>
 #include <QTranslator>
 
@@ -45,14 +45,22 @@ bool userChoseStyle(int argc, char** argv)
 // translation they stay English.
 void installQtTranslation(QApplication& application)
 {
-    // A portable copy carries it in a folder beside the program.
     auto* translator = new QTranslator(&application);
-    const QString name = QStringLiteral("qtbase_ru");
-    if (translator->load(name, QCoreApplication::applicationDirPath() + QStringLiteral("/translations")) ||
-        translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (translator->load(QStringLiteral("qtbase_ru"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
     else
         delete translator;
+}
+
+// The program keeps no settings: Qt's file dialog would save its folders
+// and history in the user's QtProject.conf. Its settings go to a folder
+// below /dev/null, which cannot be created, not even by root, so nothing
+// reaches the disk; the dialogs still remember the last file during the run.
+void keepDialogStateOffDisk()
+{
+    for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null/taynovyaz"));
 }
 
 // The font every window uses: "MS Sans Serif", character height 11 pixels,

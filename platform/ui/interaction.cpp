@@ -1,6 +1,7 @@
 #include "platform/ui/interaction.h"
 
 #include "platform/ui/qt_interaction.h"
+#include "platform/ui/system_file_dialogs.h"
 
 namespace ui {
 namespace {
@@ -13,7 +14,7 @@ std::unique_ptr<MessageBoxes>& boxesSlot()
 
 std::unique_ptr<FileDialogs>& dialogsSlot()
 {
-    static std::unique_ptr<FileDialogs> dialogs = std::make_unique<QtFileDialogs>();
+    static std::unique_ptr<FileDialogs> dialogs = systemFileDialogs();
     return dialogs;
 }
 

@@ -6,10 +6,10 @@
 #include <QGroupBox>
 #include <QTest>
 
+#include "platform/text/testing/file_size_limit.h"
+
 #include <array>
-#include <csignal>
 #include <optional>
-#include <sys/resource.h>
 
 namespace tables_test {
 namespace {
@@ -444,15 +444,12 @@ TEST_F(TableEditor, AWriteThatFailsHalfwayLeavesTheOldFileByteForByte)
     editor_.CheckBox2->setChecked(true);
     editor_.Memo2->setMemoText(numbersLine(68));
 
-    // Files may grow to 8 bytes only while the table is written.
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit small{8, saved.rlim_max};
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    editor_.Button1->click();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        // Files may grow to 8 bytes only while the table is written.
+        const auto limit = test_support::FileSizeLimit::of(8);
+        if (!limit) GTEST_SKIP() << "this system cannot limit the size of a file";
+        editor_.Button1->click();
+    }
 
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].kind, ShownBox::Kind::ErrorReport);

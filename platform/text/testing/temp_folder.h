@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -58,11 +59,22 @@ public:
     // The folder is made under the system's temporary folder (TMPDIR).
     explicit TempFolder(std::string_view prefix = "taynovyaz-test")
     {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot make a folder " + pattern);
-        path_ = pattern;
+        static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        std::random_device random;
+        const auto base = std::filesystem::temp_directory_path();
+        // A name nobody holds yet, made by this test alone, as mkdtemp does.
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string name = std::string(prefix) + "-";
+            for (int i = 0; i < 8; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+            std::error_code error;
+            if (std::filesystem::create_directory(base / name, error)) {
+                std::filesystem::permissions(base / name, std::filesystem::perms::owner_all,
+                                             std::filesystem::perm_options::replace, error);
+                path_ = base / name;
+                return;
+            }
+        }
+        throw std::runtime_error("cannot make a folder in " + base.string());
     }
     ~TempFolder()
     {

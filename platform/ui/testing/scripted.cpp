@@ -1,6 +1,7 @@
 #include "platform/ui/testing/scripted.h"
 
 #include "platform/ui/qt_interaction.h"
+#include "platform/ui/system_file_dialogs.h"
 
 #include <memory>
 
@@ -66,7 +67,7 @@ ScriptedInteraction::ScriptedInteraction()
 ScriptedInteraction::~ScriptedInteraction()
 {
     setMessageBoxes(std::make_unique<QtMessageBoxes>());
-    setFileDialogs(std::make_unique<QtFileDialogs>());
+    setFileDialogs(systemFileDialogs());
     setWebBrowser(std::make_unique<QtWebBrowser>());
 }
 

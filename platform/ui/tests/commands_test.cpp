@@ -396,8 +396,8 @@ std::string treeOf(const std::filesystem::path& root)
 [[noreturn]] void useTheDialogs(const std::filesystem::path& home, const std::filesystem::path& opened,
                                 const std::filesystem::path& saved)
 {
-    setenv("HOME", home.c_str(), 1);
-    unsetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QByteArray::fromStdString(home.string()));
+    qunsetenv("XDG_CONFIG_HOME");
     int faults = 0;
     const auto expect = [&](bool holds, const char* what) {
         if (holds) return;
@@ -430,6 +430,9 @@ using FileDialogsDeathTest = ::testing::Test;
 
 TEST_F(FileDialogsDeathTest, TheRealDialogsRememberTheLastFileButWriteNothingIntoHome)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows' dialogs are the system's own; the end-to-end run checks the registry";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     test_support::TempFolder home;
     test_support::TempFolder documents;

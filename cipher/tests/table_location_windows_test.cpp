@@ -1,0 +1,99 @@
+#include "cipher/table_location.h"
+
+#include "cipher/cipher_table.h"
+#include "platform/text/user_folders.h"
+#include "support.h"
+
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include <stdlib.h>
+
+namespace {
+
+using namespace cipher_test;
+namespace fs = std::filesystem;
+
+// %APPDATA% set to a folder of the test's own while it lives.
+class AppDataAt {
+public:
+    explicit AppDataAt(const fs::path& folder)
+    {
+        if (const wchar_t* value = ::_wgetenv(L"APPDATA")) saved_ = value;
+        ::_wputenv_s(L"APPDATA", folder.c_str());
+    }
+    ~AppDataAt() { ::_wputenv_s(L"APPDATA", saved_ ? saved_->c_str() : L""); }
+    AppDataAt(const AppDataAt&) = delete;
+    AppDataAt& operator=(const AppDataAt&) = delete;
+
+private:
+    std::optional<std::wstring> saved_;
+};
+
+class WindowsTableLocation : public testing::Test {
+protected:
+    WindowsTableLocation() : appData_(folder_.path() / L"Roaming")
+    {
+        fs::create_directories(program());
+        fs::create_directories(folder_.path() / L"Roaming");
+        test_support::writeBytes(program() / "LORVE.dat", tableFile("shipped", "1`"));
+    }
+    fs::path program() const { return folder_.path() / L"Program Files" / L"Тайновязь"; }
+    fs::path own() const { return folder_.path() / L"Roaming" / L"Тайновязь" / "LORVE.dat"; }
+    std::string tableIn(const fs::path& path) const
+    {
+        const auto read = cipher::ReadCipherTable(path);
+        if (std::holds_alternative<cipher::TableLoadFailed>(read)) return "unreadable";
+        return std::get<cipher::CipherTable>(read).Characters;
+    }
+
+    test_support::TempFolder folder_;
+    AppDataAt appData_;
+};
+
+TEST_F(WindowsTableLocation, TheUsersDataFolderIsTheProgramsFolderInAppData)
+{
+    EXPECT_EQ(text::userDataFolder(), own().parent_path());
+}
+
+TEST_F(WindowsTableLocation, APortableFolderKeepsTheTableBesideTheProgram)
+{
+    const auto location = cipher::TableLocationFor(program(), text::userDataFolder());
+    EXPECT_EQ(location.readPath(), program() / "LORVE.dat");
+    EXPECT_EQ(location.writePath(), program() / "LORVE.dat");
+    EXPECT_FALSE(fs::exists(own().parent_path()));
+}
+
+TEST_F(WindowsTableLocation, AnInstallForAllUsersReadsTheShippedTableUntilTheFirstSaveInAppData)
+{
+    std::ofstream(program() / cipher::SharedInstallMark).close();
+    const auto location = cipher::TableLocationFor(program(), text::userDataFolder());
+    EXPECT_EQ(location.readPath(), program() / "LORVE.dat");
+    EXPECT_EQ(tableIn(location.readPath()), "shipped");
+
+    const fs::path written = location.writePath();
+    EXPECT_EQ(written, own());
+    cipher::WriteCipherTable(written, "mine", "2`", kSymbols);
+    EXPECT_EQ(location.readPath(), own());
+    EXPECT_EQ(tableIn(location.readPath()), "mine");
+    EXPECT_EQ(tableIn(program() / "LORVE.dat"), "shipped");
+}
+
+TEST_F(WindowsTableLocation, AFileInTheWayOfTheDataFolderIsReported)
+{
+    std::ofstream(program() / cipher::SharedInstallMark).close();
+    test_support::writeBytes(own().parent_path(), "x");
+    const auto location = cipher::TableLocationFor(program(), text::userDataFolder());
+    const std::string error = test_support::errorOf([&] { location.writePath(); });
+    EXPECT_EQ(error.rfind("Cannot create file \"", 0), 0u) << error;
+    EXPECT_EQ(location.readPath(), program() / "LORVE.dat");
+}
+
+TEST(WindowsTableLocationCurrent, IsTheFileBesideTheRunningProgram)
+{
+    EXPECT_EQ(cipher::TableFilePath().parent_path(), text::runningProgram().parent_path());
+    EXPECT_EQ(cipher::TableFilePath().filename(), "LORVE.dat");
+}
+
+}  // namespace

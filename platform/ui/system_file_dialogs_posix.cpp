@@ -1,0 +1,12 @@
+#include "platform/ui/system_file_dialogs.h"
+
+#include "platform/ui/qt_interaction.h"
+
+namespace ui {
+
+std::unique_ptr<FileDialogs> systemFileDialogs()
+{
+    return std::make_unique<QtFileDialogs>();
+}
+
+}  // namespace ui
