@@ -161,7 +161,8 @@ TEST(WriteCipherTable, UncreatableFileIsTheCreationError)
 TEST(TableFilePath, IsLorveDatBesideTheProgramWhateverTheCurrentFolder)
 {
     const auto before = cipher::TableFilePath();
-    EXPECT_EQ(before, std::filesystem::path(CIPHER_TESTS_DIR) / "LORVE.dat");
+    // Absolute in the platform's form, which on Windows has a drive.
+    EXPECT_EQ(before, std::filesystem::absolute(CIPHER_TESTS_DIR) / "LORVE.dat");
 
     test_support::TempFolder folder;
     const auto previous = std::filesystem::current_path();

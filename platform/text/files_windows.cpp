@@ -59,13 +59,28 @@ bool isFolder(DWORD attributes)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// The reason for an error about the path: a path that runs through a file
+// says so, as it does on Linux, where Windows only finds no path.
+std::string reasonFor(const fs::path& path, DWORD error)
+{
+    if (error == ERROR_PATH_NOT_FOUND) {
+        for (fs::path step = path.parent_path(); step.has_relative_path(); step = step.parent_path()) {
+            const DWORD attributes = attributesOf(step);
+            if (attributes == INVALID_FILE_ATTRIBUTES) continue;
+            if (!isFolder(attributes)) return systemReason(ENOTDIR);
+            break;
+        }
+    }
+    return windows::reason(error);
+}
+
 std::string readBytes(const fs::path& path, bool endAtZero, std::size_t enough)
 {
     if (isFolder(attributesOf(path))) throw cannotOpenFile(path, EISDIR);
     // Others may go on reading the text, but nobody changes it meanwhile.
     Handle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) throw cannotOpenFile(path, windows::reason(::GetLastError()));
+    if (!file.valid()) throw cannotOpenFile(path, reasonFor(path, ::GetLastError()));
 
     const std::size_t ceiling = memoryCeiling();
     std::string bytes;
@@ -209,11 +224,11 @@ void writeFileReplacing(const std::filesystem::path& path, std::string_view byte
     const DWORD attributes = attributesOf(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND) throw cannotCreateFile(path, windows::reason(error));
+        if (error != ERROR_FILE_NOT_FOUND) throw cannotCreateFile(path, reasonFor(path, error));
         TemporaryFile file(folderOf(path), path);
         file.complete(bytes);
         if (!::MoveFileExW(file.name().c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH))
-            throw cannotCreateFile(path, windows::reason(::GetLastError()));
+            throw cannotCreateFile(path, reasonFor(path, ::GetLastError()));
         file.letGoOfName();
         return;
     }
@@ -226,7 +241,7 @@ void writeFileReplacing(const std::filesystem::path& path, std::string_view byte
         // whether another program holds it open.
         Handle target(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!target.valid()) throw cannotCreateFile(path, windows::reason(::GetLastError()));
+        if (!target.valid()) throw cannotCreateFile(path, reasonFor(path, ::GetLastError()));
         // A device or a pipe is no file to replace: it takes the bytes.
         if (::GetFileType(target.get()) != FILE_TYPE_DISK) {
             if (!writeAllTo(target.get(), bytes) || !target.close()) throw streamWriteError();
@@ -239,8 +254,11 @@ void writeFileReplacing(const std::filesystem::path& path, std::string_view byte
     // failure the target stays as it was.
     if (!::ReplaceFileW(path.c_str(), file.name().c_str(), nullptr,
                         REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
-        throw cannotCreateFile(path, windows::reason(::GetLastError()));
+        throw cannotCreateFile(path, reasonFor(path, ::GetLastError()));
     file.letGoOfName();
+    // Wine's ReplaceFileW leaves the new file's attributes; Windows' own
+    // has already given back the old ones.
+    ::SetFileAttributesW(path.c_str(), attributes);
 }
 
 void copyFileReplacing(const std::filesystem::path& source, const std::filesystem::path& target)

@@ -54,6 +54,13 @@ inline std::optional<std::vector<std::string>> crLfLines(std::string_view bytes)
     return lines;
 }
 
+// A name the tests write in UTF-8 as a path: the same bytes on Linux, the
+// same letters on Windows.
+inline std::filesystem::path utf8Path(std::string_view name)
+{
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
 class TempFolder {
 public:
     // The folder is made under the system's temporary folder (TMPDIR).
@@ -85,24 +92,26 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+    std::filesystem::path operator/(std::string_view name) const { return path_ / utf8Path(name); }
 
     std::filesystem::path write(std::string_view name, std::string_view bytes) const
     {
-        const auto file = path_ / name;
+        const auto file = path_ / utf8Path(name);
         writeBytes(file, bytes);
         return file;
     }
 
-    std::string read(std::string_view name) const { return readBytes(path_ / name); }
+    std::string read(std::string_view name) const { return readBytes(path_ / utf8Path(name)); }
 
     // The names in the folder, sorted.
     std::string listing() const
     {
         std::string names;
         std::vector<std::string> entries;
-        for (const auto& entry : std::filesystem::directory_iterator(path_))
-            entries.push_back(entry.path().filename().string());
+        for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+            const std::u8string name = entry.path().filename().u8string();
+            entries.emplace_back(name.begin(), name.end());
+        }
         std::sort(entries.begin(), entries.end());
         for (const auto& name : entries) names += (names.empty() ? "" : " ") + name;
         return names;

@@ -18,6 +18,14 @@ struct MessageCase {
 
 class ErrorMessage : public testing::TestWithParam<MessageCase> {};
 
+// The path as a message shows it: full, in the platform's own form (on
+// Windows with its drive and backslashes).
+std::string shown(const char* path)
+{
+    const std::u8string full = std::filesystem::absolute(path).lexically_normal().u8string();
+    return std::string(full.begin(), full.end());
+}
+
 TEST_P(ErrorMessage, IsThePlatformText)
 {
     EXPECT_EQ(std::string(GetParam().error.what()), GetParam().message);
@@ -38,13 +46,15 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"InvalidIntegerRussian", text::invalidInteger("\xC4\xE2\xE0"),
                     "'Два' is not a valid integer value"},
         MessageCase{"CannotCreateAbsolute", text::cannotCreateFile("/no/such/LORVE.dat", ENOENT),
-                    "Cannot create file \"/no/such/LORVE.dat\". No such file or directory"},
+                    "Cannot create file \"" + shown("/no/such/LORVE.dat") +
+                        "\". No such file or directory"},
         MessageCase{"CannotOpenAccess", text::cannotOpenFile("/root/x.txt", EACCES),
-                    "Cannot open file \"/root/x.txt\". Permission denied"},
+                    "Cannot open file \"" + shown("/root/x.txt") + "\". Permission denied"},
         MessageCase{"OldContentKeptAside",
                     text::oldContentKeptAside("/home/a/text.txt", "/home/a/.taynovyaz-Ab3dE9"),
-                    "Файл \"/home/a/text.txt\" записан не полностью, и вернуть его прежнее "
-                    "содержимое не удалось; оно сохранено в \"/home/a/.taynovyaz-Ab3dE9\""}),
+                    "Файл \"" + shown("/home/a/text.txt") +
+                        "\" записан не полностью, и вернуть его прежнее содержимое не удалось; "
+                        "оно сохранено в \"" + shown("/home/a/.taynovyaz-Ab3dE9") + "\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FileErrors, ShowTheFullPathOfARelativeName)
