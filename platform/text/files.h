@@ -66,8 +66,9 @@ bool createNewFile(const std::filesystem::path& path);
 // Copies source over target byte for byte, on the same terms.
 void copyFileReplacing(const std::filesystem::path& source, const std::filesystem::path& target);
 
-// What syncs a file or a folder to the disk for the writers: ::fsync, unless
-// a test puts a call of its own that watches them. Gives the one before.
+// What syncs a file or a folder to the disk for the Linux writers: ::fsync,
+// unless a test puts a call of its own that watches them. Gives the one
+// before. (Windows' writer flushes its handles itself.)
 using SyncCall = int (*)(int fd);
 SyncCall replaceSyncCall(SyncCall call);
 

@@ -1,6 +1,7 @@
 #include "platform/text/files.h"
 
 #include "platform/text/errors.h"
+#include "platform/text/file_reading.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -46,34 +47,6 @@ private:
 constexpr std::size_t kReadPiece = 1 << 16;
 
 SyncCall syncCall = ::fsync;
-
-// Reads fd to its end, or to just before its first zero byte when
-// endAtZero, and at most `enough` bytes, into bytes. Gives the errno of a
-// failed read, or 0; throws std::bad_alloc past the ceiling.
-int readInto(int fd, std::string& bytes, bool endAtZero, std::size_t enough, std::size_t ceiling)
-{
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-        bytes.reserve(std::min({static_cast<std::size_t>(info.st_size), enough, ceiling}));
-    char buffer[kReadPiece];
-    while (bytes.size() < enough) {
-        const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, enough - bytes.size()));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (got == 0) break;
-        std::size_t taken = static_cast<std::size_t>(got);
-        const void* zero = endAtZero ? std::memchr(buffer, 0, taken) : nullptr;
-        if (zero != nullptr) taken = static_cast<std::size_t>(static_cast<const char*>(zero) - buffer);
-        if (taken > ceiling - bytes.size()) throw std::bad_alloc();
-        if (taken > bytes.capacity() - bytes.size())
-            bytes.reserve(std::min(ceiling, std::max(bytes.size() + taken, 2 * bytes.capacity())));
-        bytes.append(buffer, taken);
-        if (zero != nullptr) break;
-    }
-    return 0;
-}
 
 std::string readBytes(const fs::path& path, bool endAtZero, std::size_t enough)
 {
@@ -456,14 +429,6 @@ std::size_t memoryCeiling()
             ceiling = std::min<std::size_t>(ceiling, limit.rlim_cur / 4);
     }
     return ceiling;
-}
-
-std::string readTextFrom(int fd, std::size_t ceiling)
-{
-    std::string bytes;
-    if (const int error = readInto(fd, bytes, true, std::numeric_limits<std::size_t>::max(), ceiling))
-        throw std::runtime_error(systemReason(error));
-    return bytes;
 }
 
 SyncCall replaceSyncCall(SyncCall call)

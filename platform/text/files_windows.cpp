@@ -1,10 +1,12 @@
 #include "platform/text/files.h"
 
 #include "platform/text/errors.h"
+#include "platform/text/file_reading.h"
 #include "platform/text/system_random.h"
 #include "platform/text/windows_support.h"
 
 #include <windows.h>
+#include <fcntl.h>
 #include <io.h>
 
 #include <algorithm>
@@ -37,18 +39,6 @@ private:
     HANDLE handle_;
 };
 
-constexpr DWORD kReadPiece = 1 << 16;
-
-// The most one read may hold: a quarter of the machine's memory and of the
-// process's address space, for the reasons the Linux build gives.
-std::size_t memoryCeiling()
-{
-    MEMORYSTATUSEX status{};
-    status.dwLength = sizeof status;
-    if (!::GlobalMemoryStatusEx(&status)) return std::numeric_limits<std::size_t>::max();
-    return static_cast<std::size_t>(std::min(status.ullTotalPhys, status.ullTotalVirtual) / 4);
-}
-
 DWORD attributesOf(const fs::path& path)
 {
     return ::GetFileAttributesW(path.c_str());
@@ -78,35 +68,25 @@ std::string readBytes(const fs::path& path, bool endAtZero, std::size_t enough)
 {
     if (isFolder(attributesOf(path))) throw cannotOpenFile(path, EISDIR);
     // Others may go on reading the text, but nobody changes it meanwhile.
-    Handle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) throw cannotOpenFile(path, reasonFor(path, ::GetLastError()));
-
-    const std::size_t ceiling = memoryCeiling();
-    std::string bytes;
-    LARGE_INTEGER size{};
-    if (::GetFileType(file.get()) == FILE_TYPE_DISK && ::GetFileSizeEx(file.get(), &size) &&
-        size.QuadPart > 0)
-        bytes.reserve(std::min({static_cast<std::size_t>(size.QuadPart), enough, ceiling}));
-    char buffer[kReadPiece];
-    while (bytes.size() < enough) {
-        DWORD got = 0;
-        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(sizeof buffer, enough - bytes.size()));
-        if (!::ReadFile(file.get(), buffer, wanted, &got, nullptr)) {
-            const DWORD error = ::GetLastError();
-            if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) break;
-            throw cannotOpenFile(path, windows::reason(error));
-        }
-        if (got == 0) break;
-        std::size_t taken = got;
-        const void* zero = endAtZero ? std::memchr(buffer, 0, taken) : nullptr;
-        if (zero != nullptr) taken = static_cast<std::size_t>(static_cast<const char*>(zero) - buffer);
-        if (taken > ceiling - bytes.size()) throw std::bad_alloc();
-        if (taken > bytes.capacity() - bytes.size())
-            bytes.reserve(std::min(ceiling, std::max(bytes.size() + taken, 2 * bytes.capacity())));
-        bytes.append(buffer, taken);
-        if (zero != nullptr) break;
+    const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw cannotOpenFile(path, reasonFor(path, ::GetLastError()));
+    // The descriptor owns the handle from here on.
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        ::CloseHandle(file);
+        throw cannotOpenFile(path, errno);
     }
+    std::string bytes;
+    int error = 0;
+    try {
+        error = readInto(fd, bytes, endAtZero, enough, memoryCeiling());
+    } catch (...) {
+        ::_close(fd);
+        throw;
+    }
+    ::_close(fd);
+    if (error != 0) throw cannotOpenFile(path, error);
     return bytes;
 }
 
@@ -207,6 +187,16 @@ bool writeAll(int fd, std::string_view bytes)
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
+}
+
+// A quarter of the machine's memory and of the process's address space, for
+// the reasons the Linux build gives.
+std::size_t memoryCeiling()
+{
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    if (!::GlobalMemoryStatusEx(&status)) return std::numeric_limits<std::size_t>::max();
+    return static_cast<std::size_t>(std::min(status.ullTotalPhys, status.ullTotalVirtual) / 4);
 }
 
 std::string readFile(const std::filesystem::path& path)
