@@ -3,13 +3,13 @@
 ; Silent with /S. The uninstaller removes what was installed and never a
 ; user's table, which lives in %APPDATA%\Тайновязь.
 
-Unicode true
+; A 64-bit installer for the 64-bit program: it runs where the program runs.
+Target amd64-unicode
 ManifestDPIAware true
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
 !include "MUI2.nsh"
-!include "x64.nsh"
 
 !define PRODUCT "Тайновязь"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Taynovyaz"

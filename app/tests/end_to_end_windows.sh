@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# The Windows build as a person on Windows meets it, under Wine on an X
+# display, in a Wine prefix of its own:
+# - the portable zip unpacked and its program started: a Russian text pasted
+#   (typed Cyrillic does not reach a Wine program; the clipboard does),
+#   encrypted with Ctrl+F1 and saved with Ctrl+S through the system's save
+#   dialog; the bytes match the Linux taynovyaz-cli's and the Windows one's;
+#   and Qt left nothing under HKCU\Software\QtProject;
+# - the installer run silently (/S): the program, its shortcuts and its
+#   uninstaller in Program Files; the installed program draws a table in
+#   the generator, which lands in %APPDATA%\Тайновязь, not beside it; the
+#   uninstaller removes the program and leaves that table.
+#   end_to_end_windows.sh DIST_FOLDER LINUX_CLI
+set -euo pipefail
+
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$@"
+fi
+
+dist=$1 cli=$2
+zip=$(ls "$dist"/taynovyaz-*-windows-x64.zip)
+setup=$(ls "$dist"/taynovyaz-*-setup.exe)
+limit=${END_TO_END_LIMIT:-90}
+work=$(mktemp -d)
+export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine names the prefix's files in the locale's encoding: Russian names need UTF-8.
+export LC_ALL=C.UTF-8
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAILED: $*" >&2
+  import -window root "${TMPDIR:-/tmp}/taynovyaz-windows-end-to-end-failure.png" 2>/dev/null || true
+  exit 1
+}
+wait_until() {
+  local end=$((SECONDS + limit))
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.1
+  done
+}
+find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true; }
+no_window() { [ -z "$(find_window "$1")" ]; }
+wait_for_window() {
+  local name=$1 id end=$((SECONDS + limit))
+  while :; do
+    id=$(find_window "$name")
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.1
+  done
+}
+file_has() { [ -f "$1" ] && [ "$(wc -c < "$1")" -gt 0 ]; }
+windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
+# What the clipboard holds is pasted where the keyboard is.
+paste() {
+  printf '%s' "$1" | xclip -selection clipboard
+  xdotool key ctrl+a ctrl+v
+}
+click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+
+wineboot --init >/dev/null 2>&1 || true
+wineserver -w
+
+# --- The portable folder.
+python3 -m zipfile -e "$zip" "$work/portable"
+portable=$(ls -d "$work"/portable/taynovyaz-*)
+(cd "$portable" && exec wine taynovyaz.exe) &
+main=$(wait_for_window '^Тайновязь 0,5л \(beta\)$') || fail "the main window did not appear"
+xdotool windowmove --sync "$main" 0 0
+xdotool windowfocus --sync "$main"
+
+text='Привет, мир! Hello'
+paste "$text"
+xdotool key ctrl+F1 ctrl+s
+dialog=$(wait_for_window '^(Сохранить как|Save As)$') || fail "the save dialog did not appear"
+xdotool windowfocus --sync "$dialog"
+import -window root "${TMPDIR:-/tmp}/taynovyaz-windows-save-dialog.png" 2>/dev/null || true
+paste "$(windows_path "$work/saved.txt")"
+xdotool key Return
+wait_until file_has "$work/saved.txt" || fail "no file was saved"
+printf '%s' "$text" | iconv -f UTF-8 -t WINDOWS-1251 > "$work/text.txt"
+"$cli" encrypt --encoding=windows-1251 --table "$portable/LORVE.dat" < "$work/text.txt" > "$work/expected"
+cmp -s "$work/saved.txt" "$work/expected" ||
+  fail "the saved cipher text differs: $(od -c "$work/saved.txt" | head -n 2)"
+(cd "$portable" && wine taynovyaz-cli.exe encrypt --encoding=windows-1251 --table LORVE.dat) \
+  < "$work/text.txt" > "$work/from-windows-cli"
+cmp -s "$work/from-windows-cli" "$work/expected" ||
+  fail "the Windows taynovyaz-cli's cipher text differs: $(od -c "$work/from-windows-cli" | head -n 2)"
+echo "end-to-end (Windows): pasted, encrypted and saved the bytes of both command lines"
+
+wineserver -k
+wineserver -w
+if grep -qi 'Software\\\\QtProject' "$WINEPREFIX/user.reg"; then
+  fail "the program wrote Qt's settings into the registry"
+fi
+echo "end-to-end (Windows): nothing under HKCU\\Software\\QtProject"
+
+# --- The installer.
+wine "$setup" /S
+wineserver -w
+installed="$WINEPREFIX/drive_c/Program Files/Тайновязь"
+menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Тайновязь"
+for file in "$installed/taynovyaz.exe" "$installed/taynovyaz-cli.exe" "$installed/LORVE.dat" \
+            "$installed/platforms/qwindows.dll" "$installed/uninstall.exe" \
+            "$menu/Тайновязь.lnk" "$menu/Удалить Тайновязь.lnk"; do
+  [ -f "$file" ] || fail "the installer did not install $file"
+done
+echo "end-to-end (Windows): installed silently with shortcuts and an uninstaller"
+
+# The installed program reads the shipped table until the generator saves
+# the user's own, in %APPDATA%.
+appdata_table="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Тайновязь/LORVE.dat"
+[ ! -e "$appdata_table" ] || fail "a table was in %APPDATA% before the first save"
+shipped=$(cat "$installed/LORVE.dat" | od -An -tx1)
+(cd "$installed" && exec wine taynovyaz.exe) &
+main=$(wait_for_window '^Тайновязь 0,5л \(beta\)$') || fail "the installed program did not start"
+xdotool windowmove --sync "$main" 0 0
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+n
+generator=$(wait_for_window '^Генератор таблиц$') || fail "Ctrl+N did not show the generator"
+xdotool windowmove --sync "$generator" 400 300
+xdotool windowfocus --sync "$generator"
+# Wine draws the tool window's caption above its client area.
+caption=20
+click "$generator" 194 $((88 + caption))   # "Цифры" in "Добавить"
+click "$generator" 213 $((124 + caption))  # "Создать"
+wait_until file_has "$appdata_table" || fail "the generator's table did not land in %APPDATA%"
+[ "$(sed -n 1p "$appdata_table" | tr -d '\r')" = "0123456789" ] ||
+  fail "the table in %APPDATA% is not the generator's: $(sed -n 1p "$appdata_table")"
+[ "$(od -An -tx1 < "$installed/LORVE.dat")" = "$shipped" ] ||
+  fail "the shipped table in Program Files changed"
+import -window root "${TMPDIR:-/tmp}/taynovyaz-windows-installed.png" 2>/dev/null || true
+echo "end-to-end (Windows): the installed program saved the user's table in %APPDATA%"
+wineserver -k
+wineserver -w
+
+wine "$installed/uninstall.exe" /S
+wineserver -w
+# The uninstaller copies itself away and runs from there; it is done when
+# the program is gone.
+gone() { [ ! -e "$installed/taynovyaz.exe" ] && [ ! -e "$menu/Тайновязь.lnk" ]; }
+wait_until gone || fail "the uninstaller left the program or its shortcut"
+wineserver -w
+file_has "$appdata_table" || fail "the uninstaller removed the user's table"
+[ "$(sed -n 1p "$appdata_table" | tr -d '\r')" = "0123456789" ] || fail "the user's table changed"
+echo "end-to-end (Windows): the uninstaller removed the program and left the user's table"
