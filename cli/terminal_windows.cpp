@@ -29,12 +29,17 @@ LocaleEncodings takeLocale()
     // The commands write the bytes of their texts as they are: the C
     // library's text mode would add a CR before every LF.
     for (FILE* stream : {stdin, stdout, stderr}) ::_setmode(::_fileno(stream), _O_BINARY);
-    // A console's code page, else the system's ANSI one.
-    const UINT codePage = isConsole(STD_OUTPUT_HANDLE) || isConsole(STD_INPUT_HANDLE)
-                              ? ::GetConsoleOutputCP()
-                              : ::GetACP();
-    const std::optional<Encoding> named = encodingOfCodePage(codePage);
-    return {named.value_or(Encoding::Windows1251), named.has_value(), named.value_or(Encoding::Utf8)};
+    // Redirected streams follow a console's code page, else the system's
+    // ANSI one. A console itself is read and written in Unicode, which the
+    // platform's readers and writers hand over as UTF-8.
+    const bool console = isConsole(STD_OUTPUT_HANDLE) || isConsole(STD_ERROR_HANDLE) ||
+                         isConsole(STD_INPUT_HANDLE);
+    const std::optional<Encoding> named =
+        encodingOfCodePage(console ? ::GetConsoleOutputCP() : ::GetACP());
+    const bool consoleInput = isConsole(STD_INPUT_HANDLE);
+    return {consoleInput ? Encoding::Utf8 : named.value_or(Encoding::Windows1251),
+            consoleInput || named.has_value(),
+            isConsole(STD_ERROR_HANDLE) ? Encoding::Utf8 : named.value_or(Encoding::Utf8)};
 }
 
 }  // namespace cli

@@ -1,14 +1,10 @@
 #include "platform/text/file_reading.h"
 
-#include "platform/text/errors.h"
-#include "platform/text/files.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <limits>
 #include <new>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,14 +39,6 @@ int readInto(int fd, std::string& bytes, bool endAtZero, std::size_t enough, std
         if (zero != nullptr) break;
     }
     return 0;
-}
-
-std::string readTextFrom(int fd, std::size_t ceiling)
-{
-    std::string bytes;
-    if (const int error = readInto(fd, bytes, true, std::numeric_limits<std::size_t>::max(), ceiling))
-        throw std::runtime_error(systemReason(error));
-    return bytes;
 }
 
 }  // namespace text

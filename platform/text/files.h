@@ -27,7 +27,8 @@ std::string readText(const std::filesystem::path& path,
 std::size_t memoryCeiling();
 
 // An open file's or a pipe's text, as readText gives a file's: standard
-// input is read on the same terms as a file. Throws std::bad_alloc past the
+// input is read on the same terms as a file. A Windows console gives what
+// the user types (up to Ctrl+Z) in UTF-8. Throws std::bad_alloc past the
 // ceiling, std::runtime_error with the system's reason when reading fails.
 std::string readTextFrom(int fd, std::size_t ceiling = memoryCeiling());
 
@@ -55,7 +56,9 @@ std::string readTextFrom(int fd, std::size_t ceiling = memoryCeiling());
 void writeFileReplacing(const std::filesystem::path& path, std::string_view bytes);
 
 // Writes all the bytes to an open file descriptor, going on after a signal
-// interrupts it; false when a write fails (errno tells why).
+// interrupts it; false when a write fails (errno tells why). A Windows
+// console is given them in Unicode: read as UTF-8 where they are valid
+// UTF-8, else as Windows-1251.
 bool writeAll(int fd, std::string_view bytes);
 
 // Creates an empty file that only its owner may read and write; false when

@@ -431,6 +431,14 @@ std::size_t memoryCeiling()
     return ceiling;
 }
 
+std::string readTextFrom(int fd, std::size_t ceiling)
+{
+    std::string bytes;
+    if (const int error = readInto(fd, bytes, true, std::numeric_limits<std::size_t>::max(), ceiling))
+        throw std::runtime_error(systemReason(error));
+    return bytes;
+}
+
 SyncCall replaceSyncCall(SyncCall call)
 {
     return std::exchange(syncCall, call);

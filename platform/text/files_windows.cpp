@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 namespace text {
 namespace {
@@ -173,10 +174,73 @@ private:
     HANDLE file_ = INVALID_HANDLE_VALUE;
 };
 
+// The console behind fd, if it is one.
+HANDLE consoleOf(int fd)
+{
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) ? handle : nullptr;
+}
+
+// A console shows Unicode whatever its code page: the bytes are UTF-8 where
+// they are valid UTF-8, else Windows-1251, the rule the program reads texts by.
+bool writeToConsole(HANDLE console, std::string_view bytes)
+{
+    const auto size = static_cast<int>(bytes.size());
+    UINT codePage = CP_UTF8;
+    int length = ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+    if (length == 0) {
+        codePage = 1251;
+        length = ::MultiByteToWideChar(codePage, 0, bytes.data(), size, nullptr, 0);
+    }
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(codePage, 0, bytes.data(), size, wide.data(), length);
+    std::wstring_view rest = wide;
+    while (!rest.empty()) {
+        DWORD written = 0;
+        const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 1 << 14));
+        if (!::WriteConsoleW(console, rest.data(), piece, &written, nullptr) || written == 0)
+            return false;
+        rest.remove_prefix(written);
+    }
+    return true;
+}
+
+// What the user types into the console up to Ctrl+Z (or the console's end),
+// in UTF-8, cut at a zero character as a text is.
+std::string readFromConsole(HANDLE console, std::size_t ceiling)
+{
+    std::string text;
+    wchar_t buffer[4096];
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadConsoleW(console, buffer, static_cast<DWORD>(std::size(buffer)), &got, nullptr))
+            throw std::runtime_error(windows::reason(::GetLastError()));
+        if (got == 0) break;
+        std::wstring_view piece(buffer, got);
+        const std::size_t end = piece.find_first_of(std::wstring_view(L"\x1A\0", 2));
+        const std::string utf8 = windows::fromWide(piece.substr(0, end));
+        if (utf8.size() > ceiling - text.size()) throw std::bad_alloc();
+        text += utf8;
+        if (end != std::wstring_view::npos) break;
+    }
+    return text;
+}
+
 }  // namespace
+
+std::string readTextFrom(int fd, std::size_t ceiling)
+{
+    if (const HANDLE console = consoleOf(fd)) return readFromConsole(console, ceiling);
+    std::string bytes;
+    if (const int error = readInto(fd, bytes, true, std::numeric_limits<std::size_t>::max(), ceiling))
+        throw std::runtime_error(systemReason(error));
+    return bytes;
+}
 
 bool writeAll(int fd, std::string_view bytes)
 {
+    if (const HANDLE console = consoleOf(fd)) return writeToConsole(console, bytes);
     while (!bytes.empty()) {
         const unsigned piece = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1u << 30));
         const int written = ::_write(fd, bytes.data(), piece);

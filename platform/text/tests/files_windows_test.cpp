@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 
 #include <functional>
 #include <string>
@@ -161,6 +163,33 @@ TEST_F(WindowsFiles, AMissingFileIsReportedWithItsFullPath)
     EXPECT_EQ(errorOf([&] { text::writeFileReplacing(inMissingFolder, kNew); }),
               "Cannot create file \"" + utf8(inMissingFolder) + "\". No such file or directory");
     EXPECT_EQ(folder_.listing(), "");
+}
+
+// A console shows what it is given in Unicode whatever its code page, as
+// UTF-8 where the bytes are valid UTF-8 and as Windows-1251 elsewhere.
+TEST(WindowsConsole, ShowsUtf8AndWindows1251TextsAsTheirLetters)
+{
+    ::FreeConsole();
+    if (!::AllocConsole()) GTEST_SKIP() << "no console can be made here";
+    const HANDLE screen = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        0, nullptr);
+    ASSERT_NE(screen, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    // Wine gives a console that shows nothing without a display.
+    if (!::WriteConsoleW(screen, L"\r", 1, &written, nullptr))
+        GTEST_SKIP() << "this console shows no text (Wine without a display)";
+    ::SetConsoleOutputCP(866);
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(screen), _O_WRONLY | _O_BINARY);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(text::writeAll(fd, "\xD0\xA8\xD0\xB8\xD1\x84\xD1\x80 "));  // «Шифр » in UTF-8
+    EXPECT_TRUE(text::writeAll(fd, "\xD8\xE8\xF4\xF0"));                   // «Шифр» in Windows-1251
+    wchar_t shown[9] = {};
+    DWORD read = 0;
+    ASSERT_TRUE(::ReadConsoleOutputCharacterW(screen, shown, 9, {0, 0}, &read));
+    EXPECT_EQ(std::wstring(shown, read), L"Шифр Шифр");
+    ::_close(fd);
+    ::FreeConsole();
 }
 
 }  // namespace
