@@ -67,7 +67,7 @@ TEST_F(WindowsTableLocation, APortableFolderKeepsTheTableBesideTheProgram)
 
 TEST_F(WindowsTableLocation, AnInstallForAllUsersReadsTheShippedTableUntilTheFirstSaveInAppData)
 {
-    std::ofstream(program() / cipher::SharedInstallMark).close();
+    std::ofstream(program() / std::string(cipher::ForAllUsersMarkName)).close();
     const auto location = cipher::TableLocationFor(program(), text::userDataFolder());
     EXPECT_EQ(location.readPath(), program() / "LORVE.dat");
     EXPECT_EQ(tableIn(location.readPath()), "shipped");
@@ -80,9 +80,22 @@ TEST_F(WindowsTableLocation, AnInstallForAllUsersReadsTheShippedTableUntilTheFir
     EXPECT_EQ(tableIn(program() / "LORVE.dat"), "shipped");
 }
 
+TEST_F(WindowsTableLocation, ReplacingTheUsersTableKeepsTheOldOneInItsFolder)
+{
+    std::ofstream(program() / std::string(cipher::ForAllUsersMarkName)).close();
+    const auto location = cipher::TableLocationFor(program(), text::userDataFolder());
+    EXPECT_EQ(location.replace(tableFile("first", "1`")), std::nullopt);
+    const auto kept = location.replace(tableFile("second", "2`"));
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->parent_path(), own().parent_path() / "LORVE.old");
+    EXPECT_EQ(tableIn(*kept), "first");
+    EXPECT_EQ(tableIn(own()), "second");
+    EXPECT_EQ(tableIn(program() / "LORVE.dat"), "shipped");
+}
+
 TEST_F(WindowsTableLocation, AFileInTheWayOfTheDataFolderIsReported)
 {
-    std::ofstream(program() / cipher::SharedInstallMark).close();
+    std::ofstream(program() / std::string(cipher::ForAllUsersMarkName)).close();
     test_support::writeBytes(own().parent_path(), "x");
     const auto location = cipher::TableLocationFor(program(), text::userDataFolder());
     const std::string error = test_support::errorOf([&] { location.writePath(); });

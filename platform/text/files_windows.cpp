@@ -14,6 +14,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 namespace text {
 namespace {
@@ -95,6 +96,7 @@ std::string readBytes(const fs::path& path, bool endAtZero, std::size_t enough)
 
 // Temporary files start so; the name does not grow with the target's.
 constexpr std::wstring_view kTemporaryPrefix = L".taynovyaz-";
+constexpr std::size_t kRandomLetters = 6;
 
 fs::path folderOf(const fs::path& file)
 {
@@ -105,7 +107,7 @@ std::wstring randomTemporaryName()
 {
     static constexpr wchar_t kLetters[] =
         L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char random[6] = {};
+    unsigned char random[kRandomLetters] = {};
     fillFromSystemRandom(random, sizeof random);
     std::wstring name(kTemporaryPrefix);
     for (const unsigned char r : random) name += kLetters[r % (std::size(kLetters) - 1)];
@@ -124,7 +126,10 @@ bool writeAllTo(HANDLE file, std::string_view bytes)
 }
 
 // The new content in a file of its own beside the target, shared with
-// nobody while it is written; removed unless it was put in place.
+// nobody while it is written, so that no other writer takes it for one a
+// killed writer left; removed unless it was put in place. (ReplaceFileW
+// needs it closed: between that and the replace, another writer may take it
+// away, and then the replace fails and the target stays as it was.)
 class TemporaryFile {
 public:
     TemporaryFile(const fs::path& folder, const fs::path& reportedPath)
@@ -173,6 +178,31 @@ private:
     fs::path name_;
     HANDLE file_ = INVALID_HANDLE_VALUE;
 };
+
+// Removes the new contents' files in the folder that no writer holds open:
+// what a writer killed before putting its file in place left.
+void removeAbandonedTemporaryFiles(const fs::path& folder)
+{
+    WIN32_FIND_DATAW found{};
+    const std::wstring pattern = (folder / (std::wstring(kTemporaryPrefix) + L"*")).wstring();
+    const HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    std::vector<fs::path> names;
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (name.size() == kTemporaryPrefix.size() + kRandomLetters &&
+            (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            names.push_back(folder / name);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    for (const fs::path& name : names) {
+        // Shared with nobody, it opens only where no writer holds it.
+        const HANDLE file = ::CreateFileW(name.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                          FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT,
+                                          nullptr);
+        if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+    }
+}
 
 // The console behind fd, if it is one.
 HANDLE consoleOf(int fd)
@@ -275,6 +305,7 @@ std::string readText(const std::filesystem::path& path, std::size_t enough)
 
 void writeFileReplacing(const std::filesystem::path& path, std::string_view bytes)
 {
+    removeAbandonedTemporaryFiles(folderOf(path));
     const DWORD attributes = attributesOf(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();
@@ -313,6 +344,16 @@ void writeFileReplacing(const std::filesystem::path& path, std::string_view byte
     // Wine's ReplaceFileW leaves the new file's attributes; Windows' own
     // has already given back the old ones.
     ::SetFileAttributesW(path.c_str(), attributes);
+}
+
+bool createNewFile(const std::filesystem::path& path)
+{
+    const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) return ::CloseHandle(file) != 0;
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return false;
+    throw cannotCreateFile(path, reasonFor(path, error));
 }
 
 void copyFileReplacing(const std::filesystem::path& source, const std::filesystem::path& target)

@@ -130,6 +130,21 @@ INSTANTIATE_TEST_SUITE_P(
                     ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What a killed writer left goes with the next write; what a writer still
+// holds, old contents kept aside and the user's own files stay.
+TEST_F(WindowsFiles, AnAbandonedNewContentGoesWithTheNextWriteInItsFolder)
+{
+    folder_.write(".taynovyaz-Ab3dE9", "abandoned");
+    const fs::path held = folder_.write(".taynovyaz-Xy7kQ2", "being written");
+    folder_.write(".taynovyaz-old-Zz9", "kept aside");
+    folder_.write(".taynovyaz-notes.txt", "the user's");
+    HeldOpen writer(held, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    ASSERT_TRUE(writer.valid());
+    text::writeFileReplacing(folder_ / "текст.txt", kNew);
+    EXPECT_EQ(folder_.listing(),
+              ".taynovyaz-Xy7kQ2 .taynovyaz-notes.txt .taynovyaz-old-Zz9 текст.txt");
+}
+
 TEST_F(WindowsFiles, AFolderIsNoFileToWriteOrRead)
 {
     const fs::path folder = folder_.path() / "папка";
