@@ -293,9 +293,9 @@ std::size_t memoryCeiling()
     return static_cast<std::size_t>(std::min(status.ullTotalPhys, status.ullTotalVirtual) / 4);
 }
 
-std::string readFile(const std::filesystem::path& path)
+std::string readFile(const std::filesystem::path& path, std::size_t enough)
 {
-    return readBytes(path, false, std::numeric_limits<std::size_t>::max());
+    return readBytes(path, false, enough);
 }
 
 std::string readText(const std::filesystem::path& path, std::size_t enough)
