@@ -42,15 +42,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-wait_for_window() {
-  local id end=$((SECONDS + limit))
-  while :; do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    [ "$SECONDS" -lt "$end" ] || return 1
-    sleep 0.05
-  done
-}
+failure_shot=taynovyaz-accessibility-failure.png
+. "$here/x_windows.sh"
 
 cp "$program" "$work/taynovyaz"
 cd "$work"

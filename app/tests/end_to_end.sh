@@ -52,11 +52,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAILED: $*" >&2
-  import -window root "${TMPDIR:-/tmp}/taynovyaz-end-to-end-failure.png" 2>/dev/null || true
-  exit 1
-}
+failure_shot=taynovyaz-end-to-end-failure.png
+. "$(dirname "$0")/x_windows.sh"
 
 # The table is looked up beside the program, so the program goes in the folder.
 cp "$program" "$work/taynovyaz"
@@ -64,25 +61,6 @@ cp "$table" "$work/LORVE.dat"
 cd "$work"
 table_file="$work/LORVE.dat"
 
-wait_until() {
-  local end=$((SECONDS + limit))
-  until "$@"; do
-    [ "$SECONDS" -lt "$end" ] || return 1
-    sleep 0.05
-  done
-}
-find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true; }
-no_window() { [ -z "$(find_window "$1")" ]; }
-wait_for_window() {
-  local name=$1 id end=$((SECONDS + limit))
-  while :; do
-    id=$(find_window "$name")
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    [ "$SECONDS" -lt "$end" ] || return 1
-    sleep 0.05
-  done
-}
-file_has() { [ -f "$1" ] && [ "$(wc -c < "$1")" -gt 0 ]; }
 line() { sed -n "$1p" "$table_file" | tr -d '\r'; }
 first_line_is() { [ "$(line 1)" = "$1" ]; }
 program_ended() { ! kill -0 "$pid" 2>/dev/null; }

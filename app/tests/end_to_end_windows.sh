@@ -31,30 +31,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAILED: $*" >&2
-  import -window root "${TMPDIR:-/tmp}/taynovyaz-windows-end-to-end-failure.png" 2>/dev/null || true
-  exit 1
-}
-wait_until() {
-  local end=$((SECONDS + limit))
-  until "$@"; do
-    [ "$SECONDS" -lt "$end" ] || return 1
-    sleep 0.1
-  done
-}
-find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true; }
-no_window() { [ -z "$(find_window "$1")" ]; }
-wait_for_window() {
-  local name=$1 id end=$((SECONDS + limit))
-  while :; do
-    id=$(find_window "$name")
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    [ "$SECONDS" -lt "$end" ] || return 1
-    sleep 0.1
-  done
-}
-file_has() { [ -f "$1" ] && [ "$(wc -c < "$1")" -gt 0 ]; }
+failure_shot=taynovyaz-windows-end-to-end-failure.png
+. "$(dirname "$0")/x_windows.sh"
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
 # What the clipboard holds is pasted where the keyboard is.
 paste() {

@@ -56,6 +56,22 @@ protected:
         QTest::keyClick(target, key, modifiers);
     }
 
+    // Opens a file of these bytes with Ctrl+O's command, then saves the memo
+    // with Ctrl+S's into another file; `opened` is called between the two.
+    template <typename Check>
+    std::string openThenSave(const std::string& fileBytes, Check opened)
+    {
+        const auto source = folder_ / "in.txt";
+        const auto target = folder_ / "out.txt";
+        writeBytes(source, fileBytes);
+        script_.dialogs.answers = {QString::fromStdString(source.string()),
+                                   QString::fromStdString(target.string())};
+        form1_->N2->trigger();
+        opened();
+        form1_->N3->trigger();
+        return readBytes(target);
+    }
+
     ui::testing::ScriptedInteraction script_;
     test_support::TempFolder folder_;
     std::filesystem::path table_;
@@ -296,15 +312,9 @@ class OpenTextTest : public MainWindowTest, public ::testing::WithParamInterface
 
 TEST_P(OpenTextTest, OpeningGivesTheMemoTextAndSavingWritesItBack)
 {
-    const auto source = folder_ / "in.txt";
-    const auto target = folder_ / "out.txt";
-    writeBytes(source, GetParam().fileBytes);
-    script_.dialogs.answers = {QString::fromStdString(source.string()),
-                               QString::fromStdString(target.string())};
-    form1_->N2->trigger();
-    EXPECT_EQ(form1_->Memo1->memoText(), GetParam().memoText);
-    form1_->N3->trigger();
-    EXPECT_EQ(readBytes(target), GetParam().memoText);
+    const std::string saved = openThenSave(
+        GetParam().fileBytes, [&] { EXPECT_EQ(form1_->Memo1->memoText(), GetParam().memoText); });
+    EXPECT_EQ(saved, GetParam().memoText);
     EXPECT_TRUE(script_.boxes.shown.empty());
 }
 
@@ -330,15 +340,10 @@ class UnicodeFileTest : public MainWindowTest, public ::testing::WithParamInterf
 
 TEST_P(UnicodeFileTest, OpensAsWrittenAndSavesBackByteForByte)
 {
-    const auto source = folder_ / "in.txt";
-    const auto target = folder_ / "out.txt";
-    writeBytes(source, GetParam().fileBytes);
-    script_.dialogs.answers = {QString::fromStdString(source.string()),
-                               QString::fromStdString(target.string())};
-    form1_->N2->trigger();
-    EXPECT_EQ(form1_->Memo1->toPlainText(), QString::fromUtf8(GetParam().shown));
-    form1_->N3->trigger();
-    EXPECT_EQ(readBytes(target), GetParam().fileBytes);
+    const std::string saved = openThenSave(GetParam().fileBytes, [&] {
+        EXPECT_EQ(form1_->Memo1->toPlainText(), QString::fromUtf8(GetParam().shown));
+    });
+    EXPECT_EQ(saved, GetParam().fileBytes);
     EXPECT_TRUE(script_.boxes.shown.empty());
 }
 

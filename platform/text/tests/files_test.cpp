@@ -3,6 +3,7 @@
 #include "platform/text/errors.h"
 #include "platform/text/input_text.h"
 #include "platform/text/testing/child_process.h"
+#include "platform/text/testing/file_size_limit.h"
 #include "platform/text/testing/other_users.h"
 #include "platform/text/testing/temp_folder.h"
 
@@ -22,7 +23,6 @@
 #include <string>
 #include <random>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -42,28 +42,6 @@ mode_t modeOf(const std::filesystem::path& path)
 }
 
 using test_support::errorOf;
-
-// Writing more than a few bytes fails while this lives, even for root.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int);
-};
 
 class Files : public testing::Test {
 protected:
@@ -111,7 +89,8 @@ TEST_F(Files, FailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile)
 {
     const auto target = folder_.write("kept.txt", "old");
     {
-        FileSizeLimit limit(4);
+        const auto limit = test_support::FileSizeLimit::of(4);
+        ASSERT_TRUE(limit);
         EXPECT_EQ(errorOf([&] { text::writeFileReplacing(target, std::string(100, 'n')); }),
                   "Stream write error");
     }
@@ -201,7 +180,8 @@ TEST_F(Files, AFailedWriteInPlaceGivesTheOldContentBack)
     ::stat(target.c_str(), &before);
 
     const std::string shown = test_support::runAsSaver(users, [&] {
-        FileSizeLimit limit(4096);
+        const auto limit = test_support::FileSizeLimit::of(4096);
+        if (!limit) return std::string("no file size limit");
         return errorOf([&] { text::writeFileReplacing(target, std::string(100000, 'n')); });
     });
     EXPECT_EQ(shown, "Stream write error");
