@@ -9,26 +9,14 @@ set -euo pipefail
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
 
-# Without its tools the test cannot run here: it reports itself skipped (77).
-tools=(xdotool dbus-run-session)
-[ -n "${DISPLAY:-}" ] || tools+=(xvfb-run xauth)
-for tool in "${tools[@]}"; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed (scripts/setup installs it)"
-    exit 77
-  fi
-done
+. "$(dirname "$0")/x_windows.sh"
+need_tools xdotool dbus-run-session
 if ! "$python" -c 'import pyatspi' 2>/dev/null; then
   echo "skipped: pyatspi is not installed (scripts/setup installs python3-pyatspi)"
   exit 77
 fi
 
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$@"
-fi
-if [ -z "${TAYNOVYAZ_OWN_BUS:-}" ]; then
-  TAYNOVYAZ_OWN_BUS=1 exec dbus-run-session -- "$0" "$@"
-fi
+on_own_display_and_bus "$@"
 
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -43,7 +31,6 @@ cleanup() {
 trap cleanup EXIT
 
 failure_shot=taynovyaz-accessibility-failure.png
-. "$here/x_windows.sh"
 
 cp "$program" "$work/taynovyaz"
 cd "$work"

@@ -15,28 +15,13 @@
 # - closes the main window while a box is open in a command that then fails,
 #   and the program ends with status 0;
 # - and leaves the home folder as it found it: no settings file.
-# It runs in a session bus of its own, as a desktop session has one: without
-# one, Qt would start a bus through dbus-launch where dbus-x11 is installed,
-# and that bus writes into the home folder.
+# It runs in a display and a session bus of its own (x_windows.sh).
 #   end_to_end.sh PROGRAM CLI TABLE
 set -euo pipefail
 
-# Without its tools the test cannot run here: it reports itself skipped (77).
-tools=(xdotool dbus-run-session)
-[ -n "${DISPLAY:-}" ] || tools+=(xvfb-run xauth)
-for tool in "${tools[@]}"; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed (scripts/setup installs it)"
-    exit 77
-  fi
-done
-
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$@"
-fi
-if [ -z "${TAYNOVYAZ_END_TO_END_BUS:-}" ]; then
-  TAYNOVYAZ_END_TO_END_BUS=1 exec dbus-run-session -- "$0" "$@"
-fi
+. "$(dirname "$0")/x_windows.sh"
+need_tools xdotool dbus-run-session
+on_own_display_and_bus "$@"
 
 program=$1 cli=$2 table=$3
 # Every wait polls for what it waits for, up to this many seconds, so that a
@@ -53,7 +38,6 @@ cleanup() {
 trap cleanup EXIT
 
 failure_shot=taynovyaz-end-to-end-failure.png
-. "$(dirname "$0")/x_windows.sh"
 
 # The table is looked up beside the program, so the program goes in the folder.
 cp "$program" "$work/taynovyaz"

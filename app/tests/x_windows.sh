@@ -1,7 +1,33 @@
-# Waiting for the program's windows on an X display, for the scripts that
-# drive it as a person would. Sourced; the script sets `limit` (seconds any
-# wait may take, so that a slow machine or a sanitizer build only takes
-# longer) and `failure_shot` (where fail puts a screenshot of the display).
+# The scripts that drive the program on an X display as a person would:
+# their start and their waits for windows. Sourced at the top; before the
+# waits the script sets `limit` (seconds any wait may take, so that a slow
+# machine or a sanitizer build only takes longer) and `failure_shot` (where
+# fail puts a screenshot of the display).
+
+# Exits as skipped (77) when one of these tools, or those that a display of
+# our own needs, is not installed.
+need_tools() {
+  local tools=("$@") tool
+  [ -n "${DISPLAY:-}" ] || tools+=(xvfb-run xauth)
+  for tool in "${tools[@]}"; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "skipped: $tool is not installed (scripts/setup installs it)"
+      exit 77
+    fi
+  done
+}
+# Runs the script again on a display of its own where there is none, then
+# in a session bus of its own, as a desktop session has one: without one, Qt
+# would start a bus through dbus-launch where dbus-x11 is installed, and that
+# bus writes into the home folder.
+on_own_display_and_bus() {
+  if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$@"
+  fi
+  if [ -z "${TAYNOVYAZ_OWN_BUS:-}" ]; then
+    TAYNOVYAZ_OWN_BUS=1 exec dbus-run-session -- "$0" "$@"
+  fi
+}
 
 fail() {
   echo "FAILED: $*" >&2
