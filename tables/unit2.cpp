@@ -48,12 +48,12 @@ TForm2::TForm2(ui::TForm* owner, cipher::TableLocation table)
 
 void TForm2::FormCreate()
 {
-    // Taken before the lines: a change in between makes the Save ask.
+    // Read once: the lines come from the bytes that the Save compares with.
     known_ = tableOnDisk();
     text::LineList table;
-    try {
-        table = text::LineList::loadFromFile(table_.readPath());
-    } catch (const text::Error&) {
+    if (known_) {
+        table = text::LineList::fromFileText(*known_);
+    } else {
         // No table yet, or one that cannot be read: an empty editor.
         for (int line = 0; line < 5; ++line) table.add("");
     }

@@ -8,8 +8,12 @@ namespace text {
 
 LineList LineList::loadFromFile(const std::filesystem::path& path)
 {
+    return fromFileText(readText(path));
+}
+
+LineList LineList::fromFileText(std::string_view text)
+{
     // The text already ends before its first zero byte.
-    const std::string text = readText(path);
     LineList list;
     for (std::string_view line : splitLines(text)) list.add(line);
     return list;

@@ -16,6 +16,8 @@ public:
     // lone LF; the first zero byte ends the text; a final break makes no
     // empty line. Throws cannotOpenFile.
     static LineList loadFromFile(const std::filesystem::path& path);
+    // The lines of a text already read as loadFromFile reads a file.
+    static LineList fromFileText(std::string_view text);
 
     std::size_t count() const { return lines_.size(); }
     void add(std::string_view line) { lines_.emplace_back(line); }
