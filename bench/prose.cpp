@@ -3,7 +3,7 @@
 #include "cipher/cipher_table.h"
 #include "platform/text/cp1251.h"
 #include "platform/text/testing/seeded_random.h"
-#include "tables/table_drawing.h"
+#include "table_tools/table_drawing.h"
 
 #include <array>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "cipher/cipher_text.h"
+#include "cipher/internal/cipher_text.h"
 
 #include "cipher/cipher_table.h"
 #include "platform/text/cp1251.h"

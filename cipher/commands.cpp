@@ -1,9 +1,10 @@
 #include "cipher/commands.h"
 
 #include "cipher/cipher_table.h"
-#include "cipher/cipher_text.h"
-#include "cipher/decoder.h"
-#include "cipher/encoder.h"
+#include "cipher/internal/cipher_text.h"
+#include "cipher/internal/decoder.h"
+#include "cipher/internal/encoder.h"
+#include "cipher/internal/packing.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -9,7 +9,7 @@
 
 #include "cipher/messages.h"
 
-#include <cstdint>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -36,17 +36,5 @@ using TextSink = std::function<void(std::string_view)>;
 // False when the command ends early.
 bool EncryptTo(std::string_view memoText, const std::filesystem::path& table,
                const MessageSink& show, const TextSink& write);
-
-// Binary digits of a number of 0 or more, most significant first; a negative
-// number throws std::invalid_argument.
-std::string IntToBinary(std::int32_t number);
-// One packing symbol per run of equal digits, expecting a one first. Throws
-// std::invalid_argument unless symbols holds 30 characters at least and binary
-// is made of runs of "0" and "1" of at most 15 digits.
-std::string PackBinary(std::string_view binary, std::string_view symbols);
-// The digits the characters of text stand for; other characters add none.
-std::string UnpackSymbols(std::string_view text, std::string_view symbols);
-// The value of up to 31 binary digits; more throw invalidInteger("2147483648").
-std::int32_t BinaryToInt(std::string_view binary);
 
 }  // namespace cipher

@@ -1,6 +1,6 @@
-#include "cipher/decoder.h"
+#include "cipher/internal/decoder.h"
 
-#include "cipher/cipher_text.h"
+#include "cipher/internal/cipher_text.h"
 #include "platform/text/strings.h"
 
 #include <algorithm>

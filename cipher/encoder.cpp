@@ -1,5 +1,6 @@
-#include "cipher/encoder.h"
+#include "cipher/internal/encoder.h"
 
+#include "cipher/internal/packing.h"
 #include "platform/text/errors.h"
 #include "platform/text/integer_text.h"
 

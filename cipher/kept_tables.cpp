@@ -1,4 +1,4 @@
-#include "cipher/kept_tables.h"
+#include "cipher/internal/kept_tables.h"
 
 #include "platform/text/errors.h"
 #include "platform/text/files.h"

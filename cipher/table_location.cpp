@@ -1,7 +1,7 @@
 #include "cipher/table_location.h"
 
 #include "cipher/cipher_table.h"
-#include "cipher/kept_tables.h"
+#include "cipher/internal/kept_tables.h"
 #include "platform/text/files.h"
 #include "platform/text/user_folders.h"
 

@@ -3,8 +3,8 @@
 // before or after the command word, "--option=value" or "--option value",
 // "-t FILE" or "-tFILE", short options run together, "--" ending options.
 
-#include "cli/terminal.h"
-#include "tables/table_checks.h"
+#include "cli/terminal/terminal.h"
+#include "table_tools/table_checks.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,5 +1,5 @@
 #include "cli/background_writer.h"
-#include "cli/input_places.h"
+#include "cli/terminal/input_places.h"
 #include "cli/run_command.h"
 
 #include "cipher/commands.h"

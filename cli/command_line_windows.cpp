@@ -1,6 +1,6 @@
 #include "cli/command_line.h"
 
-#include "platform/text/windows_support.h"
+#include "platform/text/system_calls_windows.h"
 
 #include <windows.h>
 #include <shellapi.h>

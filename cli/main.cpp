@@ -6,7 +6,7 @@
 #include "cli/arguments.h"
 #include "cli/command_line.h"
 #include "cli/run_command.h"
-#include "cli/terminal.h"
+#include "cli/terminal/terminal.h"
 #include "platform/text/errors.h"
 #include "platform/text/program.h"
 

@@ -3,7 +3,7 @@
 // that ends it with the error report is thrown, as in the windows.
 
 #include "cli/arguments.h"
-#include "cli/terminal.h"
+#include "cli/terminal/terminal.h"
 
 #include "cipher/table_location.h"
 

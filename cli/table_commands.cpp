@@ -8,8 +8,8 @@
 #include "platform/text/line_list.h"
 #include "platform/text/random.h"
 #include "platform/text/strings.h"
-#include "tables/table_checks.h"
-#include "tables/table_drawing.h"
+#include "table_tools/table_checks.h"
+#include "table_tools/table_drawing.h"
 
 #include <unistd.h>
 

@@ -19,7 +19,7 @@
 #include "fuzz/scratch.h"
 #include "platform/text/errors.h"
 #include "platform/text/testing/seeded_random.h"
-#include "tables/table_drawing.h"
+#include "table_tools/table_drawing.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -16,8 +16,8 @@
 #include "platform/text/errors.h"
 #include "platform/text/files.h"
 #include "platform/text/strings.h"
-#include "tables/table_checks.h"
-#include "tables/testing/written_sets.h"
+#include "table_tools/table_checks.h"
+#include "table_tools/testing/written_sets.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

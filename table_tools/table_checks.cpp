@@ -1,4 +1,4 @@
-#include "tables/table_checks.h"
+#include "table_tools/table_checks.h"
 
 #include "cipher/cipher_table.h"
 

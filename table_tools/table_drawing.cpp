@@ -1,4 +1,4 @@
-#include "tables/table_drawing.h"
+#include "table_tools/table_drawing.h"
 
 #include "cipher/cipher_table.h"
 #include "platform/text/strings.h"

@@ -3,7 +3,7 @@
 // window is involved, so the window and the command line draw alike.
 
 #include "platform/text/random.h"
-#include "tables/table_checks.h"
+#include "table_tools/table_checks.h"
 
 #include <cstddef>
 #include <string>

@@ -6,7 +6,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
 #include "platform/ui/memo.h"
-#include "tables/table_checks.h"
+#include "table_tools/table_checks.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "tables/unit5.h"
 
-#include "tables/table_drawing.h"
+#include "table_tools/table_drawing.h"
 #include "tables/unit2.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 // until Memo1 shows the result; beside them a bare QPlainTextEdit showing the
 // same results.
 
-#include "bench/window_timing.h"
+#include "bench/window/window_timing.h"
 #include "platform/text/program.h"
 #include "platform/ui/application.h"
 

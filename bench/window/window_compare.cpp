@@ -3,7 +3,7 @@
 // of a few rounds each, and their ratios.
 //   taynovyaz_window_compare [ROUNDS]
 
-#include "bench/window_timing.h"
+#include "bench/window/window_timing.h"
 #include "platform/text/program.h"
 #include "platform/ui/application.h"
 

@@ -1,4 +1,4 @@
-#include "bench/window_timing.h"
+#include "bench/window/window_timing.h"
 
 #include "cipher/testing/single_spaced.h"
 

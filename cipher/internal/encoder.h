@@ -5,8 +5,8 @@
 // then costs every character the same few steps.
 
 #include "cipher/cipher_table.h"
-#include "cipher/cipher_text.h"
 #include "cipher/commands.h"
+#include "cipher/internal/cipher_text.h"
 #include "cipher/messages.h"
 
 #include <array>

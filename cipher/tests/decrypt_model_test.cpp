@@ -7,7 +7,7 @@
 #include "support.h"
 
 #include "cipher/cipher_table.h"
-#include "cipher/decoder.h"
+#include "cipher/internal/decoder.h"
 
 #include <random>
 

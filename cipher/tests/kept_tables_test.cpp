@@ -1,4 +1,4 @@
-#include "cipher/kept_tables.h"
+#include "cipher/internal/kept_tables.h"
 
 #include "cipher/table_location.h"
 #include "platform/text/testing/other_users.h"

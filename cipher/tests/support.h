@@ -2,6 +2,7 @@
 // Tables written as bytes and the two commands run on them, for the tests.
 
 #include "cipher/commands.h"
+#include "cipher/internal/packing.h"
 #include "platform/text/errors.h"
 #include "platform/text/testing/temp_folder.h"
 

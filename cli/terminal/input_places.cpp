@@ -1,4 +1,4 @@
-#include "cli/input_places.h"
+#include "cli/terminal/input_places.h"
 
 #include "platform/text/cp1251.h"
 

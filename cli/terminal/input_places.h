@@ -3,7 +3,7 @@
 // input: for Encrypt the character with its line and column, for Decrypt the
 // packed number with its byte offset.
 
-#include "cli/terminal.h"
+#include "cli/terminal/terminal.h"
 
 #include <cstddef>
 #include <string>

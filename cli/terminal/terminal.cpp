@@ -1,4 +1,4 @@
-#include "cli/terminal.h"
+#include "cli/terminal/terminal.h"
 
 #include "platform/text/cp1251.h"
 #include "platform/text/errors.h"

@@ -2,7 +2,7 @@
 // the command line, on files and on the current table.
 
 #include "cli_support.h"
-#include "tables/testing/written_sets.h"
+#include "table_tools/testing/written_sets.h"
 
 #include <set>
 

@@ -1,4 +1,4 @@
-#include "platform/text/file_reading.h"
+#include "platform/text/internal/file_reading.h"
 
 
 #include <algorithm>

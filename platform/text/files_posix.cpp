@@ -1,7 +1,7 @@
 #include "platform/text/files.h"
 
 #include "platform/text/errors.h"
-#include "platform/text/file_reading.h"
+#include "platform/text/internal/file_reading.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,9 +1,9 @@
 #include "platform/text/files.h"
 
 #include "platform/text/errors.h"
-#include "platform/text/file_reading.h"
-#include "platform/text/system_random.h"
-#include "platform/text/windows_support.h"
+#include "platform/text/internal/file_reading.h"
+#include "platform/text/internal/system_random.h"
+#include "platform/text/system_calls_windows.h"
 
 #include <windows.h>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #include "platform/text/random.h"
 
-#include "platform/text/system_random.h"
+#include "platform/text/internal/system_random.h"
 
 namespace text {
 

@@ -1,4 +1,4 @@
-#include "platform/text/system_random.h"
+#include "platform/text/internal/system_random.h"
 
 #include "platform/text/errors.h"
 

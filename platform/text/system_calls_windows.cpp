@@ -1,4 +1,4 @@
-#include "platform/text/windows_support.h"
+#include "platform/text/system_calls_windows.h"
 
 #include "platform/text/errors.h"
 

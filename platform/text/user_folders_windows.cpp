@@ -1,7 +1,7 @@
 #include "platform/text/user_folders.h"
 
 #include "platform/text/errors.h"
-#include "platform/text/windows_support.h"
+#include "platform/text/system_calls_windows.h"
 
 #include <windows.h>
 #include <shlobj.h>

@@ -3,7 +3,7 @@
 #include "platform/text/errors.h"
 #include "platform/ui/accessibility.h"
 #include "platform/ui/boxes.h"
-#include "platform/ui/caption_fit.h"
+#include "platform/ui/internal/caption_fit.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "platform/ui/caption_fit.h"
+#include "platform/ui/internal/caption_fit.h"
 
 #include <QApplication>
 #include <QEvent>

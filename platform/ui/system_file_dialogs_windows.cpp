@@ -1,4 +1,4 @@
-#include "platform/ui/system_file_dialogs.h"
+#include "platform/ui/internal/system_file_dialogs.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 // The generator's draw on a source whose every draw the test chooses.
 
-#include "tables/table_drawing.h"
+#include "table_tools/table_drawing.h"
 
 #include <gtest/gtest.h>
 

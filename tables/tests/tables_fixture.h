@@ -4,7 +4,7 @@
 
 #include "tables/unit2.h"
 #include "tables/unit5.h"
-#include "tables/testing/written_sets.h"
+#include "table_tools/testing/written_sets.h"
 
 #include "platform/text/testing/temp_folder.h"
 #include "platform/ui/application.h"

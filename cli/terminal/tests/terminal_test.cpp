@@ -1,7 +1,7 @@
 // The conversions at the terminal's edge, on pieces as the commands hand
 // them over.
 
-#include "cli/terminal.h"
+#include "cli/terminal/terminal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/ui/testing/scripted.h"
 
 #include "platform/ui/qt_interaction.h"
-#include "platform/ui/system_file_dialogs.h"
+#include "platform/ui/internal/system_file_dialogs.h"
 
 #include <memory>
 

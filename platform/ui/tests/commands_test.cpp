@@ -1,6 +1,6 @@
 #include "platform/ui/application.h"
 #include "platform/ui/boxes.h"
-#include "platform/ui/caption_fit.h"
+#include "platform/ui/internal/caption_fit.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/form.h"
