@@ -2,10 +2,10 @@
 
 #include "platform/text/errors.h"
 #include "platform/text/internal/file_reading.h"
+#include "platform/text/internal/files_platform.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -14,7 +14,6 @@
 #include <optional>
 #include <stdexcept>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -48,33 +47,20 @@ constexpr std::size_t kReadPiece = 1 << 16;
 
 SyncCall syncCall = ::fsync;
 
-std::string readBytes(const fs::path& path, bool endAtZero, std::size_t enough)
-{
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0) throw cannotOpenFile(path, errno);
-
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) throw cannotOpenFile(path, errno);
-    if (S_ISDIR(info.st_mode)) throw cannotOpenFile(path, EISDIR);
-
-    std::string bytes;
-    if (const int error = readInto(fd.get(), bytes, endAtZero, enough, memoryCeiling()))
-        throw cannotOpenFile(path, error);
-    return bytes;
-}
-
 // --- Replacing ---------------------------------------------------------
 
 // As many as the system itself follows before it gives up with ELOOP.
 constexpr int kMostLinksFollowed = 40;
 
-// Temporary files start so; the name does not grow with the target's. A
-// new content's file is the prefix and kRandomLetters letters, and nothing
-// else is; the old content kept aside while a file is written in place is
-// named apart, since it must outlive a writer killed half way.
-constexpr std::string_view kTemporaryPrefix = ".taynovyaz-";
+using files::folderOf;
+using files::kRandomLetters;
+using files::kTemporaryPrefix;
+using files::randomTemporaryName;
+
+// The old content kept aside while a file is written in place is named
+// apart from the new contents' files, since it must outlive a writer killed
+// half way.
 constexpr std::string_view kOldContentPrefix = ".taynovyaz-old-";
-constexpr std::size_t kRandomLetters = 6;
 
 // Read, never set: setting it even for a moment would give the files that
 // another thread creates meanwhile the wrong mode.
@@ -96,11 +82,6 @@ mode_t currentUmask()
     return 077;
 }
 
-fs::path folderOf(const fs::path& file)
-{
-    return file.has_parent_path() ? file.parent_path() : fs::path(".");
-}
-
 // The file the path ends at once its symbolic links are followed: the path
 // itself unless it is a link. A link that names no file yet ends at the name
 // it gives.
@@ -116,21 +97,6 @@ fs::path followLinks(const fs::path& path)
         if (error) throw cannotCreateFile(path, error.value());
         current = next.is_absolute() ? next : folderOf(current) / next;
     }
-}
-
-std::string randomTemporaryName(std::string_view prefix)
-{
-    static constexpr char kLetters[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char random[kRandomLetters] = {};
-    if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
-        // Only the uniqueness matters, and a taken name is tried again.
-        const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-        std::memcpy(random, &ticks, std::min(sizeof random, sizeof ticks));
-    }
-    std::string name(prefix);
-    for (const unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
-    return name;
 }
 
 bool writeAllAt(int fd, std::string_view bytes, off_t offset)
@@ -399,6 +365,26 @@ void writeInto(const fs::path& reported, const fs::path& target, std::string_vie
 
 }  // namespace
 
+std::string files::readBytes(const fs::path& path, bool endAtZero, std::size_t enough)
+{
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0) throw cannotOpenFile(path, errno);
+
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) throw cannotOpenFile(path, errno);
+    if (S_ISDIR(info.st_mode)) throw cannotOpenFile(path, EISDIR);
+
+    std::string bytes;
+    if (const int error = readInto(fd.get(), bytes, endAtZero, enough, memoryCeiling()))
+        throw cannotOpenFile(path, error);
+    return bytes;
+}
+
+std::optional<std::string> files::readConsole(int, std::size_t)
+{
+    return std::nullopt;
+}
+
 bool writeAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
@@ -431,27 +417,9 @@ std::size_t memoryCeiling()
     return ceiling;
 }
 
-std::string readTextFrom(int fd, std::size_t ceiling)
-{
-    std::string bytes;
-    if (const int error = readInto(fd, bytes, true, std::numeric_limits<std::size_t>::max(), ceiling))
-        throw std::runtime_error(systemReason(error));
-    return bytes;
-}
-
 SyncCall replaceSyncCall(SyncCall call)
 {
     return std::exchange(syncCall, call);
-}
-
-std::string readFile(const std::filesystem::path& path, std::size_t enough)
-{
-    return readBytes(path, false, enough);
-}
-
-std::string readText(const std::filesystem::path& path, std::size_t enough)
-{
-    return readBytes(path, true, enough);
 }
 
 void writeFileReplacing(const std::filesystem::path& path, std::string_view bytes)
@@ -493,11 +461,6 @@ bool createNewFile(const std::filesystem::path& path)
     if (fd.get() >= 0) return true;
     if (errno == EEXIST) return false;
     throw cannotCreateFile(path, errno);
-}
-
-void copyFileReplacing(const std::filesystem::path& source, const std::filesystem::path& target)
-{
-    writeFileReplacing(target, readFile(source));
 }
 
 }  // namespace text

@@ -2,7 +2,7 @@
 
 #include "platform/text/errors.h"
 #include "platform/text/internal/file_reading.h"
-#include "platform/text/internal/system_random.h"
+#include "platform/text/internal/files_platform.h"
 #include "platform/text/system_calls_windows.h"
 
 #include <windows.h>
@@ -66,53 +66,13 @@ std::string reasonFor(const fs::path& path, DWORD error)
     return windows::reason(error);
 }
 
-std::string readBytes(const fs::path& path, bool endAtZero, std::size_t enough)
-{
-    if (isFolder(attributesOf(path))) throw cannotOpenFile(path, EISDIR);
-    // Others may go on reading the text, but nobody changes it meanwhile.
-    const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) throw cannotOpenFile(path, reasonFor(path, ::GetLastError()));
-    // The descriptor owns the handle from here on.
-    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
-    if (fd < 0) {
-        ::CloseHandle(file);
-        throw cannotOpenFile(path, errno);
-    }
-    std::string bytes;
-    int error = 0;
-    try {
-        error = readInto(fd, bytes, endAtZero, enough, memoryCeiling());
-    } catch (...) {
-        ::_close(fd);
-        throw;
-    }
-    ::_close(fd);
-    if (error != 0) throw cannotOpenFile(path, error);
-    return bytes;
-}
-
 // --- Replacing ---------------------------------------------------------
 
-// Temporary files start so; the name does not grow with the target's.
-constexpr std::wstring_view kTemporaryPrefix = L".taynovyaz-";
-constexpr std::size_t kRandomLetters = 6;
+using files::folderOf;
+using files::kRandomLetters;
 
-fs::path folderOf(const fs::path& file)
-{
-    return file.has_parent_path() ? file.parent_path() : fs::path(".");
-}
-
-std::wstring randomTemporaryName()
-{
-    static constexpr wchar_t kLetters[] =
-        L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char random[kRandomLetters] = {};
-    fillFromSystemRandom(random, sizeof random);
-    std::wstring name(kTemporaryPrefix);
-    for (const unsigned char r : random) name += kLetters[r % (std::size(kLetters) - 1)];
-    return name;
-}
+// The prefix as the system's wide calls take it (it is ASCII).
+const std::wstring kTemporaryPrefix(files::kTemporaryPrefix.begin(), files::kTemporaryPrefix.end());
 
 bool writeAllTo(HANDLE file, std::string_view bytes)
 {
@@ -135,7 +95,7 @@ public:
     TemporaryFile(const fs::path& folder, const fs::path& reportedPath)
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
-            name_ = folder / randomTemporaryName();
+            name_ = folder / files::randomTemporaryName(files::kTemporaryPrefix);
             file_ = ::CreateFileW(name_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
             if (file_ != INVALID_HANDLE_VALUE) return;
@@ -184,7 +144,7 @@ private:
 void removeAbandonedTemporaryFiles(const fs::path& folder)
 {
     WIN32_FIND_DATAW found{};
-    const std::wstring pattern = (folder / (std::wstring(kTemporaryPrefix) + L"*")).wstring();
+    const std::wstring pattern = (folder / (kTemporaryPrefix + L"*")).wstring();
     const HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return;
     std::vector<fs::path> names;
@@ -259,13 +219,36 @@ std::string readFromConsole(HANDLE console, std::size_t ceiling)
 
 }  // namespace
 
-std::string readTextFrom(int fd, std::size_t ceiling)
+std::string files::readBytes(const fs::path& path, bool endAtZero, std::size_t enough)
+{
+    if (isFolder(attributesOf(path))) throw cannotOpenFile(path, EISDIR);
+    // Others may go on reading the text, but nobody changes it meanwhile.
+    const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw cannotOpenFile(path, reasonFor(path, ::GetLastError()));
+    // The descriptor owns the handle from here on.
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        ::CloseHandle(file);
+        throw cannotOpenFile(path, errno);
+    }
+    std::string bytes;
+    int error = 0;
+    try {
+        error = readInto(fd, bytes, endAtZero, enough, memoryCeiling());
+    } catch (...) {
+        ::_close(fd);
+        throw;
+    }
+    ::_close(fd);
+    if (error != 0) throw cannotOpenFile(path, error);
+    return bytes;
+}
+
+std::optional<std::string> files::readConsole(int fd, std::size_t ceiling)
 {
     if (const HANDLE console = consoleOf(fd)) return readFromConsole(console, ceiling);
-    std::string bytes;
-    if (const int error = readInto(fd, bytes, true, std::numeric_limits<std::size_t>::max(), ceiling))
-        throw std::runtime_error(systemReason(error));
-    return bytes;
+    return std::nullopt;
 }
 
 bool writeAll(int fd, std::string_view bytes)
@@ -291,16 +274,6 @@ std::size_t memoryCeiling()
     status.dwLength = sizeof status;
     if (!::GlobalMemoryStatusEx(&status)) return std::numeric_limits<std::size_t>::max();
     return static_cast<std::size_t>(std::min(status.ullTotalPhys, status.ullTotalVirtual) / 4);
-}
-
-std::string readFile(const std::filesystem::path& path, std::size_t enough)
-{
-    return readBytes(path, false, enough);
-}
-
-std::string readText(const std::filesystem::path& path, std::size_t enough)
-{
-    return readBytes(path, true, enough);
 }
 
 void writeFileReplacing(const std::filesystem::path& path, std::string_view bytes)
@@ -354,11 +327,6 @@ bool createNewFile(const std::filesystem::path& path)
     const DWORD error = ::GetLastError();
     if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return false;
     throw cannotCreateFile(path, reasonFor(path, error));
-}
-
-void copyFileReplacing(const std::filesystem::path& source, const std::filesystem::path& target)
-{
-    writeFileReplacing(target, readFile(source));
 }
 
 }  // namespace text
