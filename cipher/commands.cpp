@@ -66,11 +66,18 @@ bool EncryptTo(std::string_view memoText, const std::filesystem::path& table,
 std::optional<std::string> Decrypt(std::string_view memoText, const std::filesystem::path& table,
                                    const MessageSink& show, const ReadProgress& progress)
 {
+    return Decrypt(memoText, table, show, progress, text::kProgramPath);
+}
+
+std::optional<std::string> Decrypt(std::string_view memoText, const std::filesystem::path& table,
+                                   const MessageSink& show, const ReadProgress& progress,
+                                   text::CodePath path)
+{
     if (trimMemo(memoText).empty()) return std::nullopt;
     const auto read = tableForCommand(table, show);
     if (!read) return std::nullopt;
     // The memo text is read as it is, not trimmed, line breaks included.
-    std::string memo = DecodeCipherText(*read, show, memoText, progress);
+    std::string memo = DecodeCipherText(*read, show, memoText, progress, path);
     memo += "\r\n";
     return memo;
 }

@@ -1,6 +1,7 @@
 #include "cipher/internal/decoder.h"
 
 #include "cipher/internal/cipher_text.h"
+#include "platform/text/code_path.h"
 #include "platform/text/strings.h"
 
 #include <algorithm>
@@ -13,11 +14,9 @@
 #include <unordered_map>
 #include <vector>
 
-// SSE2 finds a block's separators 16 bytes at a time. TAYNOVYAZ_PORTABLE_DECODER
-// builds the byte-by-byte path of processors without it, so that it is
-// tested too.
-#if defined(__SSE2__) && !defined(TAYNOVYAZ_PORTABLE_DECODER)
-#define TAYNOVYAZ_DECODER_SSE2
+// SSE2 finds a block's separators 16 bytes at a time, where the path taken
+// is SSE2's.
+#if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -38,40 +37,40 @@ std::optional<std::uint32_t> plainDecimalValue(std::string_view s)
     return static_cast<std::uint32_t>(value);
 }
 
-std::uint64_t load64(const char* bytes)
-{
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
+using text::CodePath;
+using text::load64;
 
 constexpr std::size_t kBlock = 64;
 
 // The separators among the 64 bytes of a block, bit i standing for byte i.
-std::uint64_t separatorsIn(const char* block)
+std::uint64_t separatorsIn(const char* block, CodePath path)
 {
     std::uint64_t found = 0;
-#if defined(TAYNOVYAZ_DECODER_SSE2)
-    const __m128i numberSeparator = _mm_set1_epi8(kNumberSeparator);
-    const __m128i wordSeparator = _mm_set1_epi8(kWordSeparator);
-    for (std::size_t k = 0; k < kBlock; k += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + k));
-        const __m128i separators =
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, numberSeparator), _mm_cmpeq_epi8(bytes, wordSeparator));
-        found |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(separators))} << k;
+#if defined(__SSE2__)
+    if (path == CodePath::kSse2) {
+        const __m128i numberSeparator = _mm_set1_epi8(kNumberSeparator);
+        const __m128i wordSeparator = _mm_set1_epi8(kWordSeparator);
+        for (std::size_t k = 0; k < kBlock; k += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + k));
+            const __m128i separators =
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, numberSeparator), _mm_cmpeq_epi8(bytes, wordSeparator));
+            found |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(separators))} << k;
+        }
+        return found;
     }
 #else
-    for (std::size_t i = 0; i < kBlock; ++i) found |= std::uint64_t{isSeparator(block[i])} << i;
+    static_cast<void>(path);
 #endif
+    for (std::size_t i = 0; i < kBlock; ++i) found |= std::uint64_t{isSeparator(block[i])} << i;
     return found;
 }
 
 // The same for the last bytes of a text, fewer than a block.
-std::uint64_t separatorsInLast(const char* bytes, std::size_t count)
+std::uint64_t separatorsInLast(const char* bytes, std::size_t count, CodePath path)
 {
     std::array<char, kBlock> block{};
     std::memcpy(block.data(), bytes, count);
-    return separatorsIn(block.data());
+    return separatorsIn(block.data(), path);
 }
 
 // Each piece's character is worked out from its own bytes, digit by digit.
@@ -79,7 +78,7 @@ std::uint64_t separatorsInLast(const char* bytes, std::size_t count)
 // piece is also remembered, looked up by the piece's bytes.
 class Decoder {
 public:
-    Decoder(const CipherTable& table, const MessageSink& show);
+    Decoder(const CipherTable& table, const MessageSink& show, CodePath path);
 
     std::string plainText(std::string_view cipherText, const ReadProgress& progress);
 
@@ -117,6 +116,7 @@ private:
     static std::size_t slotOf(const PieceKey& key);
 
     const MessageSink& show_;
+    const CodePath path_;
     DigitsOfBytes digits_;
 
     // Values below this, as the generator draws them, are looked up directly.
@@ -232,8 +232,9 @@ private:
     bool blankInWord_ = false;
 };
 
-Decoder::Decoder(const CipherTable& table, const MessageSink& show)
+Decoder::Decoder(const CipherTable& table, const MessageSink& show, CodePath path)
     : show_(show),
+      path_(path),
       digits_(digitsOfSymbols(table.PackingSymbols)),
       remembered_(kSlots, {kEmptySlot, kNoCharacter})
 {
@@ -288,7 +289,7 @@ std::string Decoder::plainTextOf(std::string_view cipherText, const ReadProgress
             reportAt = read + kProgressStep;
         }
         const auto left = static_cast<std::size_t>(textEnd - block);
-        const std::uint64_t separators = left >= kBlock ? separatorsIn(block) : separatorsInLast(block, left);
+        const std::uint64_t separators = left >= kBlock ? separatorsIn(block, path_) : separatorsInLast(block, left, path_);
         // The pieces that end in this block and have their key read.
         const std::size_t shortBelow = left >= kBlock + kKeyBytes ? kShortPiece + 1 : 0;
         plain.makeRoomForPieces(kBlock);
@@ -367,9 +368,10 @@ std::size_t Decoder::slotOf(const PieceKey& key)
 }
 
 std::string DecodeCipherText(const CipherTable& table, const MessageSink& show,
-                             std::string_view cipherText, const ReadProgress& progress)
+                             std::string_view cipherText, const ReadProgress& progress,
+                             text::CodePath path)
 {
-    return Decoder(table, show).plainText(cipherText, progress);
+    return Decoder(table, show, path).plainText(cipherText, progress);
 }
 
 }  // namespace cipher

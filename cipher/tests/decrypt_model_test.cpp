@@ -71,7 +71,8 @@ Outcome decryptByTheRules(std::string_view memo, const cipher::CipherTable& tabl
     return out;
 }
 
-class DecryptModel : public CommandTest {
+// Each case runs along every path the build holds.
+class DecryptModel : public CommandTest, public testing::WithParamInterface<text::CodePath> {
 protected:
     std::mt19937 random_{20261222};
 
@@ -169,14 +170,14 @@ protected:
         const Outcome expected = decryptByTheRules(text, std::get<cipher::CipherTable>(read));
         // Exactly as long as the text, so that reading past its end is caught.
         const std::vector<char> exact(text.begin(), text.end());
-        const Outcome got = decrypt({exact.data(), exact.size()});
+        const Outcome got = decrypt({exact.data(), exact.size()}, GetParam());
         ASSERT_EQ(got.error, expected.error) << testing::PrintToString(text);
         ASSERT_EQ(got.boxes, expected.boxes) << testing::PrintToString(text);
         ASSERT_EQ(got.memo, expected.memo) << testing::PrintToString(text);
     }
 };
 
-TEST_F(DecryptModel, RandomTablesAndTexts)
+TEST_P(DecryptModel, RandomTablesAndTexts)
 {
     for (int round = 0; round < 1500; ++round) {
         const std::string characters = randomCharacters();
@@ -193,7 +194,7 @@ TEST_F(DecryptModel, RandomTablesAndTexts)
 
 // More distinct short pieces than the decoder remembers at once: pieces of
 // up to 15 symbols of one or two digits, and other bytes among them.
-TEST_F(DecryptModel, LongTextsOfManyDistinctPieces)
+TEST_P(DecryptModel, LongTextsOfManyDistinctPieces)
 {
     std::string characters;
     for (int code = 33; code < 256; ++code) characters += static_cast<char>(code);
@@ -212,13 +213,16 @@ TEST_F(DecryptModel, LongTextsOfManyDistinctPieces)
 }
 
 // Every empty piece gives the character of 0, and every ";" a space too.
-TEST_F(DecryptModel, PlainTextTwiceAsLongAsTheCipherText)
+TEST_P(DecryptModel, PlainTextTwiceAsLongAsTheCipherText)
 {
     writeTable("z", "0`");
     std::string text;
     for (int i = 0; i < 3000; ++i) text += below(3) == 0 ? "," : ";";
     expectAsTheRulesSay(text);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, DecryptModel, testing::ValuesIn(text::builtCodePaths()),
+                         [](const auto& info) { return text::nameOf(info.param); });
 
 // The file of a table cannot hold a zero byte, but the decoder takes none
 // for granted: a piece that ends in a symbol of zero is not the piece
@@ -232,7 +236,9 @@ TEST(Decoder, TrailingZeroSymbolStillCounts)
     const std::string one = s({16});
     // Empty pieces after them, so that the two are read as short pieces are.
     const std::string text = one + "," + one + std::string(1, '\0') + std::string(100, ',');
-    EXPECT_EQ(cipher::DecodeCipherText(table, show, text), "ab" + std::string(100, 'z'));
+    for (const text::CodePath path : text::builtCodePaths())
+        EXPECT_EQ(cipher::DecodeCipherText(table, show, text, {}, path), "ab" + std::string(100, 'z'))
+            << text::nameOf(path);
 }
 
 }  // namespace

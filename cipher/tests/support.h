@@ -2,6 +2,7 @@
 // Tables written as bytes and the two commands run on them, for the tests.
 
 #include "cipher/commands.h"
+#include "cipher/internal/decoder.h"
 #include "cipher/internal/packing.h"
 #include "platform/text/errors.h"
 #include "platform/text/testing/temp_folder.h"
@@ -85,6 +86,13 @@ protected:
     {
         return run([](std::string_view m, const std::filesystem::path& t, const cipher::MessageSink& s) {
             return cipher::Decrypt(m, t, s);
+        }, memo);
+    }
+    // Along the path given, where the program takes its own.
+    Outcome decrypt(std::string_view memo, text::CodePath path)
+    {
+        return run([path](std::string_view m, const std::filesystem::path& t, const cipher::MessageSink& s) {
+            return cipher::Decrypt(m, t, s, {}, path);
         }, memo);
     }
 

@@ -1,15 +1,16 @@
 #include "platform/text/cp1251.h"
 
+#include "platform/text/code_path.h"
+#include "platform/text/internal/cp1251_paths.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 
 // SSE2 converts the usual run of Russian letters and ASCII 16 bytes at a
-// time. TAYNOVYAZ_PORTABLE_DECODER builds the portable path alone, as for
-// processors without it.
-#if defined(__SSE2__) && !defined(TAYNOVYAZ_PORTABLE_DECODER)
-#define TAYNOVYAZ_SSE2_TEXT 1
+// time, where the path taken is SSE2's.
+#if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -62,13 +63,6 @@ constexpr std::array<Utf8OfByte, 256> utf8OfBytes()
 
 constexpr std::array<Utf8OfByte, 256> kUtf8OfBytes = utf8OfBytes();
 
-std::uint64_t load64(const char* bytes)
-{
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
-
 constexpr std::uint64_t kEachByte = 0x0101010101010101ull;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 
@@ -106,7 +100,7 @@ constexpr std::array<unsigned char, 0x800> byteOfTwoByteCharacters()
 
 constexpr std::array<unsigned char, 0x800> kByteBelow800 = byteOfTwoByteCharacters();
 
-#ifdef TAYNOVYAZ_SSE2_TEXT
+#if defined(__SSE2__)
 // Converts the 16 bytes at from, and byte 16 where the last letter ends
 // there, when each character is ASCII but the zero byte, or a letter of
 // D0 or D1 with its continuation byte that is one of А..я, Ё and ё (the
@@ -166,13 +160,14 @@ constexpr std::array<unsigned char, 0x800> kByteBelow800 = byteOfTwoByteCharacte
 // character the code page holds becomes its byte. A byte that starts no
 // well-formed sequence goes to malformed(byte), a character the code page
 // lacks to unencodable(codePoint); each gives the byte to put in its place,
-// or nothing to stop the walk there. Appends to out; returns the offset
+// or nothing to stop the walk there. The path says whether SSE2 takes the
+// blocks of Russian letters and ASCII. Appends to out; returns the offset
 // where the walk stopped: utf8.size() if it did not.
 // Nearly all of a text is runs of ASCII, copied whole, and two-byte
 // sequences, looked up in one table; the output is written in place, a
 // stretch at a time, since no character is shorter in UTF-8.
 template <typename Malformed, typename Unencodable>
-std::size_t walkUtf8(std::string_view utf8, std::string& out, Malformed&& malformed,
+std::size_t walkUtf8(std::string_view utf8, std::string& out, CodePath path, Malformed&& malformed,
                      Unencodable&& unencodable)
 {
     constexpr std::size_t kStretch = 1 << 16;
@@ -219,12 +214,14 @@ std::size_t walkUtf8(std::string_view utf8, std::string& out, Malformed&& malfor
             return true;
         };
         bool going = true;
-#ifdef TAYNOVYAZ_SSE2_TEXT
+#if defined(__SSE2__)
         // The block reads one byte past its 16.
-        while (going && i + 17 <= stretchEnd) {
+        while (path == CodePath::kSse2 && going && i + 17 <= stretchEnd) {
             if (const std::size_t read = convertRussianBlock(bytes + i, to)) i += read;
             else going = walkTo(i + 16);
         }
+#else
+        static_cast<void>(path);
 #endif
         // Eight bytes of ASCII at once; a block that holds more goes
         // character by character.
@@ -316,23 +313,33 @@ std::size_t asciiPrefix(std::string_view bytes)
 
 std::string utf8ToCp1251(std::string_view utf8, bool* lossy)
 {
+    return utf8ToCp1251(utf8, lossy, kProgramPath);
+}
+
+std::string utf8ToCp1251(std::string_view utf8, bool* lossy, CodePath path)
+{
     std::string out;
     bool lost = false;
     const auto standIn = [&] {
         lost = true;
         return std::optional<char>(kUnmappable);
     };
-    walkUtf8(utf8, out, [&](char) { return standIn(); }, [&](char32_t) { return standIn(); });
+    walkUtf8(utf8, out, path, [&](char) { return standIn(); }, [&](char32_t) { return standIn(); });
     if (lossy) *lossy = lost;
     return out;
 }
 
 std::variant<std::string, Utf8Fault> utf8ToCp1251Exactly(std::string_view utf8)
 {
+    return utf8ToCp1251Exactly(utf8, kProgramPath);
+}
+
+std::variant<std::string, Utf8Fault> utf8ToCp1251Exactly(std::string_view utf8, CodePath path)
+{
     std::string out;
     std::optional<char32_t> unencodable;
     const std::size_t stop = walkUtf8(
-        utf8, out, [](char) { return std::optional<char>(); },
+        utf8, out, path, [](char) { return std::optional<char>(); },
         [&](char32_t codePoint) {
             unencodable = codePoint;
             return std::optional<char>();
@@ -360,8 +367,13 @@ bool isMultibyteUtf8(std::string_view bytes)
 
 std::string utf8ToCp1251ForTerminal(std::string_view utf8)
 {
+    return utf8ToCp1251ForTerminal(utf8, kProgramPath);
+}
+
+std::string utf8ToCp1251ForTerminal(std::string_view utf8, CodePath path)
+{
     std::string out;
-    walkUtf8(utf8, out, [](char byte) { return std::optional<char>(byte); },
+    walkUtf8(utf8, out, path, [](char byte) { return std::optional<char>(byte); },
              [](char32_t) { return std::optional<char>('?'); });
     return out;
 }

@@ -1,4 +1,5 @@
 #include "platform/text/cp1251.h"
+#include "platform/text/internal/cp1251_paths.h"
 #include "platform/text/testing/iconv.h"
 
 #include <gtest/gtest.h>
@@ -6,10 +7,34 @@
 #include <cerrno>
 #include <optional>
 #include <string>
+#include <tuple>
 
 namespace {
 
 using test_support::Iconv;
+using text::CodePath;
+
+// The conversions from UTF-8 run each case along every path the build holds.
+class Utf8Walk : public testing::TestWithParam<CodePath> {
+protected:
+    CodePath path() const { return GetParam(); }
+};
+
+const auto kPaths = testing::ValuesIn(text::builtCodePaths());
+
+// A case of a table along a path.
+template <typename Case>
+class Utf8WalkOf : public testing::TestWithParam<std::tuple<CodePath, Case>> {
+protected:
+    CodePath path() const { return std::get<0>(this->GetParam()); }
+    const Case& one() const { return std::get<1>(this->GetParam()); }
+};
+
+template <typename Info>
+std::string pathAndName(const Info& info)
+{
+    return text::nameOf(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+}
 
 std::string utf32le(char32_t cp)
 {
@@ -81,12 +106,12 @@ struct LossyCase {
     std::string cp1251;
 };
 
-class Utf8ToCp1251Lossy : public testing::TestWithParam<LossyCase> {};
+class Utf8ToCp1251Lossy : public Utf8WalkOf<LossyCase> {};
 
 TEST_P(Utf8ToCp1251Lossy, UnmappableAndMalformedBecomeTheStandIn)
 {
     bool lossy = false;
-    EXPECT_EQ(text::utf8ToCp1251(GetParam().utf8, &lossy), GetParam().cp1251);
+    EXPECT_EQ(text::utf8ToCp1251(one().utf8, &lossy, path()), one().cp1251);
     EXPECT_TRUE(lossy);
 }
 
@@ -94,7 +119,7 @@ using namespace std::string_literals;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Utf8ToCp1251Lossy,
-    testing::Values(LossyCase{"CjkLetter", "a日b", "a\0b"s},
+    testing::Combine(kPaths, testing::Values(LossyCase{"CjkLetter", "a日b", "a\0b"s},
                     LossyCase{"FourByteSequence", "😀", "\0"s},
                     LossyCase{"CodePointZero", "\0"s, "\0"s},
                     LossyCase{"LoneContinuationByte", "a\x80", "a\0"s},
@@ -102,8 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LossyCase{"OverlongTwoBytes", "\xC0\x80", "\0\0"s},
                     LossyCase{"Surrogate", "\xED\xA0\x80", "\0\0\0"s},
                     LossyCase{"TruncatedAtEnd", "\xD0", "\0"s},
-                    LossyCase{"TruncatedBeforeAscii", "\xD0z", "\0z"s}),
-    [](const auto& info) { return std::string(info.param.name); });
+                    LossyCase{"TruncatedBeforeAscii", "\xD0z", "\0z"s})),
+    [](const auto& info) { return pathAndName(info); });
 
 struct FaultCase {
     const char* name;
@@ -112,12 +137,12 @@ struct FaultCase {
     std::optional<char32_t> unencodable;
 };
 
-class Utf8ToCp1251Exactly : public testing::TestWithParam<FaultCase> {};
+class Utf8ToCp1251Exactly : public Utf8WalkOf<FaultCase> {};
 
 TEST_P(Utf8ToCp1251Exactly, StopsAtTheFirstFaultWhereIconvStops)
 {
-    const FaultCase& c = GetParam();
-    const auto result = text::utf8ToCp1251Exactly(c.utf8);
+    const FaultCase& c = one();
+    const auto result = text::utf8ToCp1251Exactly(c.utf8, path());
     ASSERT_TRUE(std::holds_alternative<text::Utf8Fault>(result));
     const auto& fault = std::get<text::Utf8Fault>(result);
     EXPECT_EQ(fault.offset, c.offset);
@@ -127,7 +152,7 @@ TEST_P(Utf8ToCp1251Exactly, StopsAtTheFirstFaultWhereIconvStops)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Utf8ToCp1251Exactly,
-    testing::Values(FaultCase{"Emoji", "ab \xF0\x9F\x98\x80", 3, U'\U0001F600'},
+    testing::Combine(kPaths, testing::Values(FaultCase{"Emoji", "ab \xF0\x9F\x98\x80", 3, U'\U0001F600'},
                     FaultCase{"CjkAfterRussian", "аб日", 4, U'\u65E5'},
                     FaultCase{"LatinWithAccent", "caf\xC3\xA9", 3, U'\u00E9'},
                     FaultCase{"InvalidByteAfterRussian", "Привет\xFF", 12, std::nullopt},
@@ -138,43 +163,43 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{"BeyondU10FFFF", "\xF4\x90\x80\x80", 0, std::nullopt},
                     FaultCase{"TruncatedAtEnd", "ЖЖ\xD0", 4, std::nullopt},
                     FaultCase{"TruncatedBeforeAscii", "Ж\xD0z", 2, std::nullopt},
-                    FaultCase{"OnlyTheFirstFaultCounts", "a\xFF日", 1, std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+                    FaultCase{"OnlyTheFirstFaultCounts", "a\xFF日", 1, std::nullopt})),
+    [](const auto& info) { return pathAndName(info); });
 
-TEST(Cp1251, ExactConversionKeepsEveryCharacterTheCodePageHolds)
+TEST_P(Utf8Walk, ExactConversionKeepsEveryCharacterTheCodePageHolds)
 {
     std::string all;
     for (int byte = 1; byte < 256; ++byte) all += static_cast<char>(byte);
-    const auto result = text::utf8ToCp1251Exactly(text::cp1251ToUtf8(all));
+    const auto result = text::utf8ToCp1251Exactly(text::cp1251ToUtf8(all), path());
     ASSERT_TRUE(std::holds_alternative<std::string>(result));
     EXPECT_EQ(std::get<std::string>(result), all);
-    EXPECT_EQ(std::get<std::string>(text::utf8ToCp1251Exactly("Ёж\r\n")), "\xA8\xE6\r\n");
+    EXPECT_EQ(std::get<std::string>(text::utf8ToCp1251Exactly("Ёж\r\n", path())), "\xA8\xE6\r\n");
 }
 
 // A zero byte ends a text file, so U+0000 is refused as the code page's
 // missing characters are, though iconv would write it.
-TEST(Cp1251, TheZeroCharacterHasNoByte)
+TEST_P(Utf8Walk, TheZeroCharacterHasNoByte)
 {
     EXPECT_EQ(text::unicodeToCp1251(U'\0'), std::nullopt);
-    const auto result = text::utf8ToCp1251Exactly("a\0b"s);
+    const auto result = text::utf8ToCp1251Exactly("a\0b"s, path());
     ASSERT_TRUE(std::holds_alternative<text::Utf8Fault>(result));
     EXPECT_EQ(std::get<text::Utf8Fault>(result).offset, 1u);
     EXPECT_EQ(std::get<text::Utf8Fault>(result).unencodable, std::optional<char32_t>(U'\0'));
-    EXPECT_EQ(text::utf8ToCp1251ForTerminal("a\0b"s), "a?b");
+    EXPECT_EQ(text::utf8ToCp1251ForTerminal("a\0b"s, path()), "a?b");
 }
 
-TEST(Cp1251, TerminalTextMarksWhatTheCodePageLacksAndKeepsForeignBytes)
+TEST_P(Utf8Walk, TerminalTextMarksWhatTheCodePageLacksAndKeepsForeignBytes)
 {
-    EXPECT_EQ(text::utf8ToCp1251ForTerminal("Файл «日»: нет"),
+    EXPECT_EQ(text::utf8ToCp1251ForTerminal("Файл «日»: нет", path()),
               "\xD4\xE0\xE9\xEB \xAB?\xBB: \xED\xE5\xF2");
     // A name already in Windows-1251 ("пр") inside a UTF-8 message.
-    EXPECT_EQ(text::utf8ToCp1251ForTerminal("Ф \"\xEF\xF0\""), "\xD4 \"\xEF\xF0\"");
+    EXPECT_EQ(text::utf8ToCp1251ForTerminal("Ф \"\xEF\xF0\"", path()), "\xD4 \"\xEF\xF0\"");
 }
 
 // ASCII is copied a run at a time and letters one by one: every byte in
 // every place of a run, and a run that reaches the end, converts both ways
 // as iconv converts it.
-TEST(Cp1251, ConversionsAgreeWithIconvWhereverALetterBreaksARun)
+TEST_P(Utf8Walk, ConversionsAgreeWithIconvWhereverALetterBreaksARun)
 {
     Iconv toUtf8("UTF-8", "CP1251");
     for (int byte = 1; byte < 256; ++byte) {
@@ -186,7 +211,7 @@ TEST(Cp1251, ConversionsAgreeWithIconvWhereverALetterBreaksARun)
                 SCOPED_TRACE(testing::PrintToString(cp1251));
                 const std::string utf8 = toUtf8.convert(cp1251).value();
                 ASSERT_EQ(text::cp1251ToUtf8(cp1251), utf8);
-                const auto back = text::utf8ToCp1251Exactly(utf8);
+                const auto back = text::utf8ToCp1251Exactly(utf8, path());
                 ASSERT_TRUE(std::holds_alternative<std::string>(back));
                 ASSERT_EQ(std::get<std::string>(back), cp1251);
             }
@@ -207,19 +232,19 @@ TEST(Cp1251, AsciiPrefixEndsAtTheFirstHighOrZeroByte)
 
 // The walk writes a long text a stretch at a time: a letter split between
 // two stretches, and a fault far into the text, come out as in a short one.
-TEST(Cp1251, LongTextsConvertAcrossStretches)
+TEST_P(Utf8Walk, LongTextsConvertAcrossStretches)
 {
     for (const std::size_t ascii : {65534, 65535, 65536, 65537, 200000}) {
         SCOPED_TRACE(ascii);
         const std::string utf8 = std::string(ascii, 'a') + "яЁ\xE2\x80\x94" "b";
-        const auto exact = text::utf8ToCp1251Exactly(utf8);
+        const auto exact = text::utf8ToCp1251Exactly(utf8, path());
         ASSERT_TRUE(std::holds_alternative<std::string>(exact));
         EXPECT_TRUE(std::get<std::string>(exact) == std::string(ascii, 'a') + "\xFF\xA8\x97" "b");
-        const auto fault = text::utf8ToCp1251Exactly(utf8 + "\xC3\xA9");
+        const auto fault = text::utf8ToCp1251Exactly(utf8 + "\xC3\xA9", path());
         ASSERT_TRUE(std::holds_alternative<text::Utf8Fault>(fault));
         EXPECT_EQ(std::get<text::Utf8Fault>(fault).offset, ascii + 8);
         bool lossy = false;
-        EXPECT_EQ(text::utf8ToCp1251(utf8 + "\xFF", &lossy).size(), ascii + 5);
+        EXPECT_EQ(text::utf8ToCp1251(utf8 + "\xFF", &lossy, path()).size(), ascii + 5);
         EXPECT_TRUE(lossy);
     }
 }
@@ -227,7 +252,7 @@ TEST(Cp1251, LongTextsConvertAcrossStretches)
 // Russian letters and ASCII go 16 bytes at a time: every two-byte sequence
 // of D0 and D1 in every place of a block, a letter that ends one byte past
 // it, and one split between two stretches, convert as iconv converts them.
-TEST(Cp1251, EveryTwoByteSequenceOfD0AndD1ConvertsAsIconvDoesWhereverItLies)
+TEST_P(Utf8Walk, EveryTwoByteSequenceOfD0AndD1ConvertsAsIconvDoesWhereverItLies)
 {
     Iconv toCp1251("CP1251", "UTF-8");
     for (const int lead : {0xD0, 0xD1}) {
@@ -237,7 +262,7 @@ TEST(Cp1251, EveryTwoByteSequenceOfD0AndD1ConvertsAsIconvDoesWhereverItLies)
                 const std::string utf8 = std::string(before, 'a') + "жЁ" + letter + "ё мир яблок\n";
                 SCOPED_TRACE(testing::PrintToString(utf8));
                 const auto expected = toCp1251.convert(utf8);
-                const auto actual = text::utf8ToCp1251Exactly(utf8);
+                const auto actual = text::utf8ToCp1251Exactly(utf8, path());
                 if (expected) {
                     ASSERT_TRUE(std::holds_alternative<std::string>(actual));
                     ASSERT_EQ(std::get<std::string>(actual), *expected);
@@ -252,13 +277,13 @@ TEST(Cp1251, EveryTwoByteSequenceOfD0AndD1ConvertsAsIconvDoesWhereverItLies)
     for (const std::size_t ascii : {0, 1}) {
         std::string utf8 = std::string(ascii, 'a');
         for (int k = 0; k < 40000; ++k) utf8 += k % 7 == 6 ? " " : "ж";
-        EXPECT_TRUE(text::utf8ToCp1251(utf8) == toCp1251.convert(utf8).value()) << ascii;
+        EXPECT_TRUE(text::utf8ToCp1251(utf8, nullptr, path()) == toCp1251.convert(utf8).value()) << ascii;
     }
 }
 
 // A fault in the middle of Russian text, at every place of a block, is
 // found where it lies and given its stand-in, whichever way it is read.
-TEST(Cp1251, FaultsAmongRussianLettersAreFoundWhereverTheyLie)
+TEST_P(Utf8Walk, FaultsAmongRussianLettersAreFoundWhereverTheyLie)
 {
     Iconv toCp1251("CP1251", "UTF-8");
     const std::string letters = "абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВЁЯ";
@@ -282,17 +307,19 @@ TEST(Cp1251, FaultsAmongRussianLettersAreFoundWhereverTheyLie)
                 SCOPED_TRACE(testing::PrintToString(utf8));
                 const std::string headBytes = toCp1251.convert(head).value();
                 const std::string tailBytes = toCp1251.convert(tail).value();
-                const auto exact = text::utf8ToCp1251Exactly(utf8);
+                const auto exact = text::utf8ToCp1251Exactly(utf8, path());
                 ASSERT_TRUE(std::holds_alternative<text::Utf8Fault>(exact));
                 ASSERT_EQ(std::get<text::Utf8Fault>(exact).offset, head.size());
                 ASSERT_EQ(std::get<text::Utf8Fault>(exact).unencodable.has_value(), fault.utf8 == "\0"s);
                 bool lossy = false;
-                ASSERT_EQ(text::utf8ToCp1251(utf8, &lossy), headBytes + fault.standIn + tailBytes);
+                ASSERT_EQ(text::utf8ToCp1251(utf8, &lossy, path()), headBytes + fault.standIn + tailBytes);
                 ASSERT_TRUE(lossy);
-                ASSERT_EQ(text::utf8ToCp1251ForTerminal(utf8), headBytes + fault.terminal + tailBytes);
+                ASSERT_EQ(text::utf8ToCp1251ForTerminal(utf8, path()), headBytes + fault.terminal + tailBytes);
             }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, Utf8Walk, kPaths, [](const auto& info) { return text::nameOf(info.param); });
 
 }  // namespace
