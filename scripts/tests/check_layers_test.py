@@ -1,83 +1,115 @@
 #!/usr/bin/env python3
-"""The layer check on small trees: one that keeps the rules passes, and each
-kind of forbidden include fails, naming the file and line."""
+"""The layer check on a copy of the tree, held to the build's own link graph:
+the tree as it is passes, and each kind of forbidden include, added to one
+file, fails, naming that file and line.
+
+Usage: check_layers_test.py GRAPH ROOT"""
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
 import unittest
 
 CHECKER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "check-layers")
-
-# A tree that keeps every rule; each case below adds one file to it.
-ALLOWED = {
-    "platform/text/files.h": "#pragma once\n",
-    "platform/text/testing/temp_folder.h": '#include "platform/text/files.h"\n#include <gtest/gtest.h>\n',
-    "cipher/table.h": '#pragma once\n#include "platform/text/files.h"\n#include <string>\n',
-    "cipher/tests/support.h": '#include "platform/text/testing/temp_folder.h"\n',
-    "cipher/tests/table_test.cpp": '#include "support.h"\n#include "cipher/table.h"\n',
-    "table_tools/table_checks.h": '#include "cipher/table.h"\n',
-    "table_tools/testing/written_sets.h": "#pragma once\n",
-    "tables/tests/fixture.h": '#include "table_tools/testing/written_sets.h"\n',
-    "platform/ui/form.h": "#include <QWidget>\n",
-    "tables/unit2.h": '#include "platform/ui/form.h"\n#include "table_tools/table_checks.h"\n',
-    "info/settings.h": "#pragma once\n",
-    "cli/arguments.cpp": '#include "table_tools/table_checks.h"\n',
-    "cli/tests/tools_test.cpp": '#include "table_tools/testing/written_sets.h"\n',
-    "fuzz/fuzz_checks.cpp": '#include "table_tools/testing/written_sets.h"\n',
-    "app/main.cpp": '#include "tables/unit2.h"\n#include "info/settings.h"\n#include <QApplication>\n',
-}
+GRAPH, ROOT = (os.path.abspath(a) for a in sys.argv[1:3]) if len(sys.argv) == 3 else (None, None)
 
 FORBIDDEN = [
-    # (what it shows, file, its text, the line the check must name)
-    ("an include upwards", "platform/text/strings.cpp", '#include "cipher/table.h"\n', 1),
-    ("an include sideways", "cli/main.cpp", '// version\n#include "info/settings.h"\n', 2),
-    ("the editor's windows from the tools", "table_tools/table_drawing.cpp", '#include "tables/unit2.h"\n', 1),
-    ("Qt below the windows", "cipher/table.cpp", "#include <QString>\n", 1),
-    ("Qt in the command line", "cli/terminal/terminal.cpp", "  #  include <QtCore/QString>\n", 1),
-    ("a kit in the program", "cipher/table.cpp", '#include "platform/text/testing/temp_folder.h"\n', 1),
-    ("GoogleTest in the program", "cipher/table.cpp", "#include <gtest/gtest.h>\n", 1),
-    ("another folder's test helper", "app/tests/window_test.cpp", '#include "tables/tests/fixture.h"\n', 1),
-    ("a file that is not there", "cipher/table.cpp", '#include "cipher/none.h"\n', 1),
-    ("a folder in no layer", "plugins/extra.cpp", "int x;\n", None),
+    # (what it shows, file, the line added at its top)
+    ("a library's header in angle brackets, below it",
+     "platform/text/strings.cpp", "#include <cipher/cipher_table.h>"),
+    ("a library that the terminal's library does not link",
+     "cli/terminal/terminal.cpp", '#include "cipher/cipher_table.h"'),
+    ("an include sideways", "info/unit3.cpp", '#include "tables/unit2.h"'),
+    ("the editor's windows from the tools", "table_tools/table_drawing.cpp", '#include "tables/unit2.h"'),
+    ("the tool's own header from its terminal library",
+     "cli/terminal/input_places.cpp", '#include "cli/arguments.h"'),
+    ("Qt below the windows", "cipher/cipher_table.cpp", "#include <QString>"),
+    ("Qt in the command line", "cli/terminal/terminal.cpp", "  #  include <QtCore/QString>"),
+    ("a kit in the program", "cipher/cipher_table.cpp", '#include "platform/text/testing/temp_folder.h"'),
+    ("GoogleTest in the program", "cipher/cipher_table.cpp", "#include <gtest/gtest.h>"),
+    ("another library's private header", "cli/main.cpp", '#include "cipher/internal/decoder.h"'),
+    ("another folder's test helper", "app/tests/main_window_test.cpp", '#include "tables/tests/tables_fixture.h"'),
+    ("a file that is not there", "cipher/cipher_table.cpp", '#include "cipher/none.h"'),
+]
+
+ALLOWED = [
+    # What the graph lets through, in the same files.
+    ("what the tool links, in angle brackets", "cli/main.cpp", "#include <cipher/cipher_table.h>"),
+    ("a library's own private header in its tests", "cipher/tests/encrypt_test.cpp",
+     '#include "cipher/internal/decoder.h"'),
+    ("a public header handed on by what it links", "tables/unit2.cpp", '#include "platform/text/files.h"'),
 ]
 
 
-def write_tree(root, files):
-    for path, text in files.items():
-        full = os.path.join(root, path)
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "w", encoding="utf-8") as out:
-            out.write(text)
+def copy_tree(source, target):
+    """The sources and the CMakeLists.txt files, without build or hidden folders."""
+    for folder, subfolders, files in os.walk(source):
+        subfolders[:] = [d for d in subfolders if not d.startswith(".")
+                         and not os.path.exists(os.path.join(folder, d, "CMakeCache.txt"))]
+        relative = os.path.relpath(folder, source)
+        for name in files:
+            if name.endswith((".h", ".hpp", ".cpp", ".cc")) or name == "CMakeLists.txt":
+                os.makedirs(os.path.join(target, relative), exist_ok=True)
+                shutil.copy(os.path.join(folder, name), os.path.join(target, relative, name))
 
 
-def check(files):
-    with tempfile.TemporaryDirectory() as root:
-        write_tree(root, files)
-        run = subprocess.run([sys.executable, CHECKER, root], capture_output=True, text=True)
+@unittest.skipIf(GRAPH is None, "usage: check_layers_test.py GRAPH ROOT")
+class LayerCheck(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory()
+        cls.root = cls.folder.name
+        copy_tree(ROOT, cls.root)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.cleanup()
+
+    def check_with(self, path, line):
+        """The check's exit status and report with the line added to the file."""
+        full = os.path.join(self.root, path)
+        with open(full, encoding="utf-8") as source:
+            original = source.read()
+        try:
+            with open(full, "w", encoding="utf-8") as source:
+                source.write(line + "\n" + original)
+            run = subprocess.run([sys.executable, CHECKER, GRAPH, self.root], capture_output=True, text=True)
+        finally:
+            with open(full, "w", encoding="utf-8") as source:
+                source.write(original)
         return run.returncode, run.stderr
 
-
-class LayerCheck(unittest.TestCase):
-    def test_a_tree_that_keeps_the_rules_passes(self):
-        self.assertEqual(check(ALLOWED), (0, ""))
+    def test_the_tree_as_it_is_passes(self):
+        run = subprocess.run([sys.executable, CHECKER, GRAPH, self.root], capture_output=True, text=True)
+        self.assertEqual((run.returncode, run.stderr), (0, ""))
 
     def test_each_forbidden_include_fails_and_is_named(self):
-        for shows, path, text, line in FORBIDDEN:
+        for shows, path, line in FORBIDDEN:
             with self.subTest(shows):
-                code, errors = check({**ALLOWED, path: text})
-                self.assertEqual(code, 1)
-                named = f"{path}:{line}:" if line else f"{path}:"
-                self.assertIn(named, errors)
+                code, errors = self.check_with(path, line)
+                self.assertEqual(code, 1, errors)
+                self.assertIn(f"{path}:1:", errors)
                 self.assertEqual(len(errors.splitlines()), 1, errors)
 
-    def test_build_and_hidden_folders_are_not_read(self):
-        bad = '#include "app/main.h"\n'
-        code, errors = check({**ALLOWED, "build-x/CMakeCache.txt": "", "build-x/gen/moc.cpp": bad,
-                              ".git/hooks/x.cpp": bad})
-        self.assertEqual((code, errors), (0, ""))
+    def test_what_the_graph_allows_passes(self):
+        for shows, path, line in ALLOWED:
+            with self.subTest(shows):
+                self.assertEqual(self.check_with(path, line), (0, ""))
+
+    def test_a_file_in_no_target_fails(self):
+        stray = os.path.join(self.root, "plugins", "extra.cpp")
+        os.makedirs(os.path.dirname(stray))
+        try:
+            with open(stray, "w", encoding="utf-8") as source:
+                source.write("int x;\n")
+            run = subprocess.run([sys.executable, CHECKER, GRAPH, self.root], capture_output=True, text=True)
+        finally:
+            shutil.rmtree(os.path.dirname(stray))
+        self.assertEqual(run.returncode, 1)
+        self.assertIn("plugins/extra.cpp: belongs to no target", run.stderr)
 
 
 if __name__ == "__main__":
-    unittest.main()
+    unittest.main(argv=sys.argv[:1])
