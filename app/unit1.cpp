@@ -40,6 +40,29 @@ void showWindow(ui::TForm* form)
     if (form) form->showAndActivate();
 }
 
+QString encodingName(text::Encoding encoding)
+{
+    return encoding == text::Encoding::Utf8 ? "UTF-8" : "UTF-16";
+}
+
+// Why a file that claims to be Unicode opened as Windows-1251, and where its
+// text ended if a zero byte ended it early.
+QString falseMarkNote(const std::filesystem::path& path, const text::FalseMark& mark)
+{
+    const QString encoding = encodingName(mark.named);
+    const std::u8string name = path.filename().u8string();
+    QString note = QString("Файл «%1» открыт в кодировке Windows-1251: он начинается с метки %2, но байт "
+                           "0x%3 со смещением %4 не является частью текста %2.")
+                       .arg(QString::fromUtf8(reinterpret_cast<const char*>(name.data()),
+                                              static_cast<qsizetype>(name.size())),
+                            encoding)
+                       .arg(QString::number(mark.byte, 16).toUpper().rightJustified(2, QLatin1Char('0')))
+                       .arg(mark.offset);
+    if (mark.zeroByte)
+        note += QString(" Текст прочитан до нулевого байта со смещением %1.").arg(*mark.zeroByte);
+    return note;
+}
+
 }  // namespace
 
 TForm1::TForm1(cipher::TableLocation table)
@@ -52,7 +75,8 @@ TForm1::TForm1(cipher::TableLocation table)
       SaveFile(this, kSaveText),
       OpenTable(this, kOpenTable),
       SaveTable(this, kSaveTable),
-      table_(std::move(table))
+      table_(std::move(table)),
+      textFormat_(new TextFormatHistory(Memo1->document()))
 {
     setWindowIcon(QIcon(":/icons/monogram-32.png"));
     Memo1->setToolTip("Сюда надо вводить текст для шифрования");
@@ -96,7 +120,19 @@ void TForm1::attachWindows(TForm2* form2, ui::TForm* form3, ui::TForm* form5, ui
 void TForm1::N2Click()
 {
     if (!OpenFile.execute()) return;
-    Memo1->loadFromFile(ui::localPath(OpenFile.fileName()));
+    openTextFile(ui::localPath(OpenFile.fileName()));
+}
+
+void TForm1::openTextFile(const std::filesystem::path& path)
+{
+    const text::TextFile file = text::readTextFile(path, ui::kMemoCapacity);
+    if (file.format.encoding == text::Encoding::Windows1251)
+        Memo1->setMemoText(file.cp1251);
+    else
+        Memo1->setUnicodeText(file.unicode);
+    textFormat_->opened(file.format);
+    if (file.falseMark)
+        ui::showErrorBox(this, "Кодировка файла", falseMarkNote(path, *file.falseMark), ui::BoxIcon::Information);
 }
 
 void TForm1::N3Click()
@@ -109,7 +145,7 @@ void TForm1::N3Click()
 
 std::optional<std::string> TForm1::fileBytes()
 {
-    const text::TextFormat format = Memo1->textFormat();
+    const text::TextFormat format = textFormat_->current();
     const bool cp1251 = format.encoding == text::Encoding::Windows1251;
     const auto found = Memo1->firstUnmappable(cp1251 ? ui::Charset::Windows1251 : ui::Charset::Unicode);
     if (found) {

@@ -1,6 +1,7 @@
 #pragma once
 // The main window: the working text, the menu, Encrypt and Decrypt.
 
+#include "app/text_format_history.h"
 #include "cipher/table_location.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/file_dialog.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/memo.h"
 #include "platform/ui/menu.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -51,16 +53,24 @@ public:
     void N13Click();
     void N10Click();
 
+    // Opens the file's text into the memo, as «Открыть...» does once the
+    // file is chosen: in the encoding it is in (see text::decodeTextFile),
+    // with a box when a byte-order mark claims an encoding that the file is
+    // not in.
+    void openTextFile(const std::filesystem::path& path);
+
 private:
     void createMenu();
     void showCommandResult(const std::optional<std::string>& memoText);
     // The memo's text as the file that Save writes, in the format of the
-    // file it was opened from (Windows-1251 for a text typed in or made by a
-    // command); nothing, after a box that says why, when the text holds a
-    // character that the format cannot.
+    // file it was opened from (Windows-1251 for a text typed in); nothing,
+    // after a box that says why, when the text holds a character that the
+    // format cannot.
     std::optional<std::string> fileBytes();
 
     cipher::TableLocation table_;
+    // The format of the file the memo's text came from; owned by its document.
+    TextFormatHistory* textFormat_;
     TForm2* form2_ = nullptr;
     ui::TForm* form3_ = nullptr;
     ui::TForm* form5_ = nullptr;

@@ -333,16 +333,15 @@ INSTANTIATE_TEST_SUITE_P(
 struct UnicodeFileCase {
     const char* name;
     std::string fileBytes;
-    const char* shown;  // UTF-8
+    std::u16string shown;  // each break u'\n'
 };
 
 class UnicodeFileTest : public MainWindowTest, public ::testing::WithParamInterface<UnicodeFileCase> {};
 
 TEST_P(UnicodeFileTest, OpensAsWrittenAndSavesBackByteForByte)
 {
-    const std::string saved = openThenSave(GetParam().fileBytes, [&] {
-        EXPECT_EQ(form1_->Memo1->toPlainText(), QString::fromUtf8(GetParam().shown));
-    });
+    const std::string saved =
+        openThenSave(GetParam().fileBytes, [&] { EXPECT_EQ(form1_->Memo1->unicodeText(), GetParam().shown); });
     EXPECT_EQ(saved, GetParam().fileBytes);
     EXPECT_TRUE(script_.boxes.shown.empty());
 }
@@ -351,34 +350,163 @@ INSTANTIATE_TEST_SUITE_P(
     Files, UnicodeFileTest,
     ::testing::Values(
         UnicodeFileCase{"Utf8", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80!\n"s,
-                        "Привет, мир!\n"},
+                        u"Привет, мир!\n"},
         // A character Windows-1251 lacks is kept too.
-        UnicodeFileCase{"Utf8WithMark", "\xEF\xBB\xBF\xE4\xB8\xAD \xD0\xAF\r\nb"s, "中 Я\nb"},
-        UnicodeFileCase{"Utf16WithMark", "\xFF\xFE\x1F\x04\x40\x04\r\0\n\0!\0"s, "Пр\n!"},
-        UnicodeFileCase{"Utf16BigEndian", "\xFE\xFF\0a\0\r\x04\x10"s, "a\nА"}),
+        UnicodeFileCase{"Utf8WithMark", "\xEF\xBB\xBF\xE4\xB8\xAD \xD0\xAF\r\nb"s, u"中 Я\nb"},
+        UnicodeFileCase{"Utf16WithMark", "\xFF\xFE\x1F\x04\x40\x04\r\0\n\0!\0"s, u"Пр\n!"},
+        UnicodeFileCase{"Utf16BigEndian", "\xFE\xFF\0a\0\r\x04\x10"s, u"a\nА"},
+        // Line and paragraph separators are characters, not line breaks.
+        UnicodeFileCase{"Utf8Separators", "\xD0\xB0\xE2\x80\xA8\xD0\xB1\xE2\x80\xA9\xD0\xB2\n\xE2\x80\xA9"s,
+                        u"а\u2028б\u2029в\n\u2029"},
+        UnicodeFileCase{"Utf16Separators", "\xFF\xFE" "a\0\x28\x20" "b\0\x29\x20\r\0\n\0"s, u"a\u2028b\u2029\n"},
+        // The last code point, and a low half of DFFF.
+        UnicodeFileCase{"Utf16BeyondTheBasicPlane", "\xFF\xFE\xFF\xDB\xFF\xDF\x00\xD8\xFF\xDF"s,
+                        u"\U0010FFFF\U000103FF"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(MainWindowTest, AfterACommandOrForATypedTextSaveWritesWindows1251)
-{
-    writeBytes(table_, kExampleTable);
-    const auto source = folder_ / "in.txt";
-    writeBytes(source, "\xEF\xBB\xBF" "ab a"s);
-    const QString saved = QString::fromStdString((folder_ / "saved.txt").string());
-    const QString typed = QString::fromStdString((folder_ / "typed.txt").string());
-    script_.dialogs.answers = {QString::fromStdString(source.string()), saved, typed};
+// A file whose byte-order mark claims an encoding that its bytes are not in
+// opens as Windows-1251, as every file without a mark does, and one box
+// says so; saving writes the text's bytes back.
+struct FalseMarkCase {
+    const char* name;
+    std::string fileBytes;
+    std::string memoText;
+    const char* box;
+};
 
-    // The cipher of a UTF-8 text is that of the same letters typed in.
+class FalseMarkTest : public MainWindowTest, public ::testing::WithParamInterface<FalseMarkCase> {};
+
+TEST_P(FalseMarkTest, OpensAsWindows1251WithOneBoxAndSavesTheBytesBack)
+{
+    const std::string saved = openThenSave(GetParam().fileBytes, [&] {
+        EXPECT_EQ(form1_->Memo1->memoText(), GetParam().memoText);
+        ASSERT_EQ(script_.boxes.shown.size(), 1u);
+        const ShownBox& box = script_.boxes.shown[0];
+        EXPECT_EQ(box.kind, ShownBox::Kind::ErrorBox);
+        EXPECT_EQ(box.owner, form1_.get());
+        EXPECT_EQ(box.caption, "Кодировка файла");
+        EXPECT_EQ(box.icon, ui::BoxIcon::Information);
+        EXPECT_EQ(box.text, QString::fromUtf8(GetParam().box));
+    });
+    EXPECT_EQ(saved, GetParam().memoText);
+    EXPECT_EQ(script_.boxes.shown.size(), 1u);
+}
+
+// «Привет » in UTF-8: 13 bytes.
+const std::string kHello = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FalseMarkTest,
+    ::testing::Values(
+        FalseMarkCase{"Utf8WithABadByte", "\xEF\xBB\xBF" + kHello + "\xFF \xD0\xBC\xD0\xB8\xD1\x80\r\n"s,
+                      "\xEF\xBB\xBF" + kHello + "\xFF \xD0\xBC\xD0\xB8\xD1\x80\r\n"s,
+                      "Файл «in.txt» открыт в кодировке Windows-1251: он начинается с метки UTF-8, но байт "
+                      "0xFF со смещением 16 не является частью текста UTF-8."},
+        // «Привет» in Windows-1251 behind a UTF-8 mark.
+        FalseMarkCase{"Utf8MarkOnWindows1251", "\xEF\xBB\xBF\xCF\xF0\xE8\xE2\xE5\xF2"s,
+                      "\xEF\xBB\xBF\xCF\xF0\xE8\xE2\xE5\xF2"s,
+                      "Файл «in.txt» открыт в кодировке Windows-1251: он начинается с метки UTF-8, но байт "
+                      "0xCF со смещением 3 не является частью текста UTF-8."},
+        FalseMarkCase{"Utf8EncodedSurrogate", "\xEF\xBB\xBF" "a\xED\xA0\x80"s, "\xEF\xBB\xBF" "a\xED\xA0\x80"s,
+                      "Файл «in.txt» открыт в кодировке Windows-1251: он начинается с метки UTF-8, но байт "
+                      "0xED со смещением 4 не является частью текста UTF-8."},
+        FalseMarkCase{"Utf8CutOffAtTheEnd", "\xEF\xBB\xBF" "ab\xD0"s, "\xEF\xBB\xBF" "ab\xD0"s,
+                      "Файл «in.txt» открыт в кодировке Windows-1251: он начинается с метки UTF-8, но байт "
+                      "0xD0 со смещением 5 не является частью текста UTF-8."},
+        // A zero byte ends a Windows-1251 text; the box says where.
+        FalseMarkCase{"Utf16OddByteCount", "\xFF\xFE\x1F\x04\x40\x04" "!\0?"s, "\xFF\xFE\x1F\x04\x40\x04!"s,
+                      "Файл «in.txt» открыт в кодировке Windows-1251: он начинается с метки UTF-16, но байт "
+                      "0x3F со смещением 8 не является частью текста UTF-16. Текст прочитан до нулевого "
+                      "байта со смещением 7."},
+        FalseMarkCase{"Utf16LoneSurrogate", "\xFE\xFF\x04\x1F\xD8\x3D\x04\x40"s, "\xFE\xFF\x04\x1F\xD8\x3D\x04\x40"s,
+                      "Файл «in.txt» открыт в кодировке Windows-1251: он начинается с метки UTF-16, но байт "
+                      "0xD8 со смещением 4 не является частью текста UTF-16."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A text keeps its file's encoding, mark and line end through Encrypt,
+// Decrypt and undo.
+struct KeptFormatCase {
+    const char* name;
+    std::string fileBytes;  // «аб а» and a break
+    std::string cipherFile;  // the cipher text saved after Encrypt
+};
+
+class KeptFormatTest : public MainWindowTest, public ::testing::WithParamInterface<KeptFormatCase> {};
+
+// а is 5 and б is 6: «аб а» encrypts as the worked example's «ab a».
+const std::string kRussianTable = "\xE0\xE1\r\n\r\n5`6`\r\n\r\n" + kSymbols + "\r\n";
+
+std::string utf16Le(const std::string& ascii)
+{
+    std::string out;
+    for (const char c : ascii) out += {c, '\0'};
+    return out;
+}
+
+TEST_P(KeptFormatTest, ThroughEncryptDecryptAndUndo)
+{
+    writeBytes(table_, kRussianTable);
+    const auto source = folder_ / "in.txt";
+    writeBytes(source, GetParam().fileBytes);
+    script_.dialogs.answers = {QString::fromStdString(source.string())};
+    for (const char* name : {"cipher", "plain", "undone"})
+        script_.dialogs.answers.push_back(QString::fromStdString((folder_ / name).string()));
+
     form1_->N2->trigger();
     form1_->N4->trigger();
-    EXPECT_EQ(form1_->Memo1->memoText(), kExampleCipher + "\r\n");
     form1_->N3->trigger();
-    EXPECT_EQ(readBytes(folder_ / "saved.txt"), kExampleCipher + "\r\n");
-
-    form1_->Memo1->setMemoText("");
-    form1_->Memo1->insertPlainText(QString::fromUtf8("Ёж\n"));
+    EXPECT_EQ(readBytes(folder_ / "cipher"), GetParam().cipherFile);
+    form1_->N5->trigger();
     form1_->N3->trigger();
-    EXPECT_EQ(readBytes(folder_ / "typed.txt"), "\xA8\xE6\r\n"s);
+    EXPECT_EQ(readBytes(folder_ / "plain"), GetParam().fileBytes);
+    press(form1_->Memo1, Qt::Key_Z);
+    press(form1_->Memo1, Qt::Key_Z);
+    form1_->N3->trigger();
+    EXPECT_EQ(readBytes(folder_ / "undone"), GetParam().fileBytes);
     EXPECT_TRUE(script_.boxes.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, KeptFormatTest,
+    ::testing::Values(KeptFormatCase{"Utf8Lf", "\xD0\xB0\xD0\xB1 \xD0\xB0\n"s, kExampleCipher + "\n"},
+                      KeptFormatCase{"Utf8WithMarkAndCrLf", "\xEF\xBB\xBF\xD0\xB0\xD0\xB1 \xD0\xB0\r\n"s,
+                                     "\xEF\xBB\xBF" + kExampleCipher + "\r\n"},
+                      KeptFormatCase{"Utf16Cr", "\xFF\xFE\x30\x04\x31\x04 \0\x30\x04\r\0"s,
+                                     "\xFF\xFE" + utf16Le(kExampleCipher + "\r")},
+                      KeptFormatCase{"Windows1251", "\xE0\xE1 \xE0\r\n"s, kExampleCipher + "\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, ATextTypedIntoTheEmptiedBoxIsWindows1251)
+{
+    const auto source = folder_ / "in.txt";
+    writeBytes(source, "\xEF\xBB\xBF\xD0\x94\xD0\xB0"s);  // «Да»
+    script_.dialogs.answers = {QString::fromStdString(source.string())};
+    for (const char* name : {"typed", "undone", "redone"})
+        script_.dialogs.answers.push_back(QString::fromStdString((folder_ / name).string()));
+
+    form1_->N2->trigger();
+    press(form1_->Memo1, Qt::Key_A);
+    QTest::keyClick(form1_->Memo1, Qt::Key_Delete);
+    form1_->Memo1->insertPlainText(QString::fromUtf8("Ёж"));
+    form1_->N3->trigger();
+    EXPECT_EQ(readBytes(folder_ / "typed"), "\xA8\xE6"s);
+    // Undone to the file's text, which is the file's again.
+    press(form1_->Memo1, Qt::Key_Z);
+    press(form1_->Memo1, Qt::Key_Z);
+    form1_->N3->trigger();
+    EXPECT_EQ(readBytes(folder_ / "undone"), "\xEF\xBB\xBF\xD0\x94\xD0\xB0"s);
+    press(form1_->Memo1, Qt::Key_Y);
+    press(form1_->Memo1, Qt::Key_Y);
+    form1_->N3->trigger();
+    EXPECT_EQ(readBytes(folder_ / "redone"), "\xA8\xE6"s);
+    EXPECT_TRUE(script_.boxes.shown.empty());
+}
+
+// A file that is a byte-order mark alone is an empty text of that file.
+TEST_F(MainWindowTest, AnEmptyFileWithAMarkIsSavedWithItsMark)
+{
+    const std::string saved = openThenSave("\xEF\xBB\xBF"s, [&] { EXPECT_EQ(form1_->Memo1->memoText(), ""); });
+    EXPECT_EQ(saved, "\xEF\xBB\xBF"s);
 }
 
 TEST_F(MainWindowTest, UndoAndRedoBringTheTextBackWithTheEncodingItCameIn)

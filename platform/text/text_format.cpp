@@ -1,7 +1,10 @@
 #include "platform/text/text_format.h"
 
+#include "platform/text/errors.h"
+#include "platform/text/files.h"
+
 #include <algorithm>
-#include <cstddef>
+#include <utility>
 
 namespace text {
 namespace {
@@ -22,6 +25,8 @@ std::string_view markOf(Encoding encoding)
 }
 
 bool isSurrogate(char32_t codePoint) { return codePoint >= 0xD800 && codePoint <= 0xDFFF; }
+bool isHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool isLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // One UTF-8 sequence at the start of bytes: its length, 0 when it is
 // malformed (overlong, a surrogate, beyond U+10FFFF or cut off).
@@ -48,19 +53,81 @@ std::size_t utf8Sequence(std::string_view bytes, char32_t& codePoint)
     return length;
 }
 
-// Valid UTF-8 with a multi-byte sequence in it; plain ASCII is Windows-1251
-// as much as UTF-8, and stays what the program always read it as.
-bool looksLikeUtf8(std::string_view text)
+void appendUtf16(std::u16string& out, char32_t codePoint)
 {
-    bool multiByte = false;
-    while (!text.empty()) {
-        char32_t codePoint = 0;
-        const std::size_t length = utf8Sequence(text, codePoint);
-        if (length == 0) return false;
-        multiByte = multiByte || length > 1;
-        text.remove_prefix(length);
+    if (codePoint < 0x10000) {
+        out += static_cast<char16_t>(codePoint);
+        return;
     }
-    return multiByte;
+    out += static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
+    out += static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+}
+
+// The offset of the first byte that is part of no UTF-8 sequence, if there
+// is one; multiByte tells whether a sequence before it is longer than a byte.
+std::optional<std::size_t> firstUndecodedUtf8(std::string_view bytes, bool& multiByte)
+{
+    multiByte = false;
+    for (std::size_t at = 0; at < bytes.size();) {
+        char32_t codePoint = 0;
+        const std::size_t length = utf8Sequence(bytes.substr(at), codePoint);
+        if (length == 0) return at;
+        multiByte = multiByte || length > 1;
+        at += length;
+    }
+    return std::nullopt;
+}
+
+// Valid UTF-8 as UTF-16.
+std::u16string decodeUtf8(std::string_view bytes)
+{
+    std::u16string text;
+    text.reserve(bytes.size());
+    while (!bytes.empty()) {
+        char32_t codePoint = 0;
+        const std::size_t length = utf8Sequence(bytes, codePoint);
+        appendUtf16(text, codePoint);
+        bytes.remove_prefix(length);
+    }
+    return text;
+}
+
+char16_t utf16Unit(std::string_view bytes, std::size_t at, bool bigEndian)
+{
+    const auto first = static_cast<unsigned char>(bytes[at]);
+    const auto second = static_cast<unsigned char>(bytes[at + 1]);
+    return static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+}
+
+// UTF-16 up to its first zero unit into text; the offset of the first byte
+// that is part of no character (a lone half of a surrogate pair, the odd
+// last byte), if there is one.
+std::optional<std::size_t> decodeUtf16(std::string_view bytes, bool bigEndian, std::u16string& text)
+{
+    text.reserve(bytes.size() / 2);
+    std::size_t at = 0;
+    for (; at + 1 < bytes.size(); at += 2) {
+        const char16_t unit = utf16Unit(bytes, at, bigEndian);
+        if (unit == 0) return std::nullopt;
+        if (isLowSurrogate(unit)) return at;
+        if (isHighSurrogate(unit)) {
+            if (at + 3 >= bytes.size() || !isLowSurrogate(utf16Unit(bytes, at + 2, bigEndian))) return at;
+            text += unit;
+            at += 2;
+            text += utf16Unit(bytes, at, bigEndian);
+            continue;
+        }
+        text += unit;
+    }
+    if (at < bytes.size()) return at;
+    return std::nullopt;
+}
+
+bool holdsZeroUnit(std::string_view utf16)
+{
+    for (std::size_t at = 0; at + 1 < utf16.size(); at += 2)
+        if (utf16[at] == '\0' && utf16[at + 1] == '\0') return true;
+    return false;
 }
 
 std::string_view beforeZero(std::string_view bytes)
@@ -68,13 +135,11 @@ std::string_view beforeZero(std::string_view bytes)
     return bytes.substr(0, std::min(bytes.find('\0'), bytes.size()));
 }
 
-template <typename Unit>
-LineEnd firstLineEnd(const Unit* units, std::size_t size)
+LineEnd firstLineEnd(std::u16string_view text)
 {
-    for (std::size_t i = 0; i < size; ++i) {
-        if (units[i] == Unit('\n')) return LineEnd::Lf;
-        if (units[i] == Unit('\r'))
-            return i + 1 < size && units[i + 1] == Unit('\n') ? LineEnd::CrLf : LineEnd::Cr;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n') return LineEnd::Lf;
+        if (text[i] == u'\r') return i + 1 < text.size() && text[i + 1] == u'\n' ? LineEnd::CrLf : LineEnd::Cr;
     }
     return LineEnd::CrLf;
 }
@@ -104,70 +169,77 @@ void appendUtf16Unit(std::string& out, char16_t unit, bool bigEndian)
     out += bigEndian ? low : high;
 }
 
-void appendUtf16(std::u16string& out, char32_t codePoint)
+TextFile windows1251File(std::string bytes, std::optional<FalseMark> falseMark)
 {
-    if (codePoint < 0x10000) {
-        out += static_cast<char16_t>(codePoint);
-        return;
+    TextFile file;
+    const std::size_t zero = bytes.find('\0');
+    if (zero != std::string::npos) {
+        if (falseMark) falseMark->zeroByte = zero;
+        bytes.resize(zero);
     }
-    out += static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
-    out += static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+    file.cp1251 = std::move(bytes);
+    file.falseMark = falseMark;
+    return file;
+}
+
+TextFile unicodeFile(Encoding encoding, bool mark, std::u16string text)
+{
+    TextFile file;
+    file.format = {encoding, mark, firstLineEnd(text)};
+    file.unicode = std::move(text);
+    return file;
 }
 
 }  // namespace
 
-bool readsPastZeroBytes(std::string_view start)
+std::optional<Encoding> markedEncoding(std::string_view start)
 {
-    return start.starts_with(kUtf16LeMark) || start.starts_with(kUtf16BeMark);
+    if (start.starts_with(kUtf8Mark)) return Encoding::Utf8;
+    if (start.starts_with(kUtf16LeMark)) return Encoding::Utf16Le;
+    if (start.starts_with(kUtf16BeMark)) return Encoding::Utf16Be;
+    return std::nullopt;
 }
 
-TextFormat detectTextFormat(std::string_view bytes)
+std::size_t markLength(Encoding encoding) { return markOf(encoding).size(); }
+
+TextFile decodeTextFile(std::string bytes)
 {
-    TextFormat format;
-    std::string_view body;
-    if (bytes.starts_with(kUtf8Mark)) {
-        format = {Encoding::Utf8, true};
-        body = beforeZero(bytes.substr(kUtf8Mark.size()));
-    } else if (readsPastZeroBytes(bytes)) {
-        format = {bytes.starts_with(kUtf16LeMark) ? Encoding::Utf16Le : Encoding::Utf16Be, true};
-        const std::u16string text = decodeUnicodeText(bytes, format);
-        format.lineEnd = firstLineEnd(text.data(), text.size());
-        return format;
-    } else {
-        body = beforeZero(bytes);
-        if (!looksLikeUtf8(body)) return format;
-        format.encoding = Encoding::Utf8;
+    const std::optional<Encoding> marked = markedEncoding(bytes);
+    bool multiByte = false;
+    if (!marked) {
+        // Plain ASCII is Windows-1251 as much as UTF-8, and stays what the
+        // program always read it as.
+        const std::string_view body = beforeZero(bytes);
+        if (firstUndecodedUtf8(body, multiByte) || !multiByte) return windows1251File(std::move(bytes), {});
+        return unicodeFile(Encoding::Utf8, false, decodeUtf8(body));
     }
-    format.lineEnd = firstLineEnd(body.data(), body.size());
-    return format;
-}
-
-std::u16string decodeUnicodeText(std::string_view bytes, const TextFormat& format)
-{
-    if (format.byteOrderMark) bytes.remove_prefix(markOf(format.encoding).size());
+    const std::string_view body = std::string_view(bytes).substr(markLength(*marked));
+    std::optional<std::size_t> undecoded;
     std::u16string text;
-    if (format.encoding == Encoding::Utf8) {
-        bytes = beforeZero(bytes);
-        text.reserve(bytes.size());
-        while (!bytes.empty()) {
-            char32_t codePoint = 0;
-            std::size_t length = utf8Sequence(bytes, codePoint);
-            if (length == 0) codePoint = 0xFFFD, length = 1;
-            appendUtf16(text, codePoint);
-            bytes.remove_prefix(length);
-        }
-        return text;
+    if (*marked == Encoding::Utf8) {
+        undecoded = firstUndecodedUtf8(beforeZero(body), multiByte);
+        if (!undecoded) text = decodeUtf8(beforeZero(body));
+    } else {
+        undecoded = decodeUtf16(body, *marked == Encoding::Utf16Be, text);
     }
-    const bool bigEndian = format.encoding == Encoding::Utf16Be;
-    text.reserve(bytes.size() / 2);
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto first = static_cast<unsigned char>(bytes[i]);
-        const auto second = static_cast<unsigned char>(bytes[i + 1]);
-        const auto unit = static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
-        if (unit == 0) break;
-        text += unit;
-    }
-    return text;
+    if (!undecoded) return unicodeFile(*marked, true, std::move(text));
+    const std::size_t offset = markLength(*marked) + *undecoded;
+    const auto byte = static_cast<unsigned char>(bytes[offset]);
+    return windows1251File(std::move(bytes), FalseMark{*marked, offset, byte, std::nullopt});
+}
+
+TextFile readTextFile(const std::filesystem::path& path, std::size_t characters)
+{
+    // No character takes more than four bytes in these encodings: a text
+    // that fills this many has more characters than asked for.
+    const std::size_t enough = 4 * (characters + 1);
+    std::string bytes = readText(path, enough);
+    const std::optional<Encoding> marked = markedEncoding(bytes);
+    const bool utf16 = marked && *marked != Encoding::Utf8;
+    if (utf16) bytes = readFile(path, enough);
+    if (bytes.size() >= enough && !(utf16 && holdsZeroUnit(std::string_view(bytes).substr(2))))
+        throw memoCapacityExceeded();
+    return decodeTextFile(std::move(bytes));
 }
 
 bool unicodeFileHolds(char32_t codePoint) { return codePoint != 0 && !isSurrogate(codePoint); }
@@ -192,8 +264,7 @@ std::optional<std::string> encodeUnicodeText(std::u16string_view text, const Tex
     if (format.byteOrderMark) out += markOf(format.encoding);
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t codePoint = text[i];
-        if (codePoint >= 0xD800 && codePoint < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF)
+        if (isHighSurrogate(codePoint) && i + 1 < text.size() && isLowSurrogate(text[i + 1]))
             codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (text[++i] - 0xDC00u);
         else if (!unicodeFileHolds(codePoint))
             return std::nullopt;

@@ -13,7 +13,8 @@ class QWidget;
 
 namespace ui {
 
-enum class BoxIcon { Error, Warning };
+// Information: a box that tells how a command went, with nothing wrong.
+enum class BoxIcon { Error, Warning, Information };
 
 // How the user closed a box. A warning is shown where the command goes on
 // after it, so its box also offers to show none of the command's further

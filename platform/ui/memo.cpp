@@ -6,13 +6,17 @@
 #include "platform/text/memo_text.h"
 #include "platform/text/text_format.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace ui {
 namespace {
@@ -23,9 +27,35 @@ struct TextShape {
     std::size_t breaks = 0;
 };
 
-bool isBreak(char16_t unit)
+// A document separates its blocks with U+2029 in its raw text.
+bool isBreak(char16_t unit) { return unit == QChar::ParagraphSeparator || unit == u'\n'; }
+
+// Nor can a document hold U+2029 as a character: inserted, it starts a new
+// block as a line break does. A paragraph separator of a text is held as a
+// U+2028, which a document lays out as a break within the line, whose
+// character format carries this property.
+constexpr int kParagraphSeparator = QTextFormat::UserProperty + 1;
+
+bool holdsParagraphSeparator(const QTextFragment& fragment)
 {
-    return unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator || unit == u'\n';
+    return fragment.charFormat().boolProperty(kParagraphSeparator);
+}
+
+// Calls found with the position of each U+2028 that stands for U+2029,
+// walking the fragments, which lays nothing out.
+template <typename Found>
+void forEachParagraphSeparator(const QTextBlock& first, const QTextBlock& last, Found found)
+{
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!holdsParagraphSeparator(fragment)) continue;
+            const QString text = fragment.text();
+            for (qsizetype k = 0; k < text.size(); ++k)
+                if (text[k] == QChar::LineSeparator) found(fragment.position() + static_cast<int>(k));
+        }
+        if (block == last) break;
+    }
 }
 
 // The UTF-16 unit of each byte, looked up once: converting cipher texts of
@@ -66,8 +96,11 @@ QString unmappableCharacterNote(const UnmappableCharacter& found, const QString&
 {
     const QString code =
         QStringLiteral("U+%1").arg(static_cast<uint>(found.codePoint), 4, 16, QLatin1Char('0')).toUpper();
-    // A character that draws nothing is named by its code alone.
-    const QString shown = QChar::isPrint(found.codePoint)
+    // A character that draws nothing, or breaks the line, is named by its
+    // code alone.
+    const bool drawn = QChar::isPrint(found.codePoint) && found.codePoint != QChar::LineSeparator &&
+                       found.codePoint != QChar::ParagraphSeparator;
+    const QString shown = drawn
                               ? QStringLiteral("«%1» (%2)").arg(found.character, code)
                               : code;
     const QString place = found.multiLine
@@ -89,7 +122,6 @@ TMemo::TMemo(QWidget* parent, const QRect& geometry, const MemoOptions& options)
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     chooseWrapMode(0);
     connect(document(), &QTextDocument::contentsChange, this, &TMemo::onContentsChange);
-    connect(document(), &QTextDocument::redoAvailable, this, &TMemo::forgetUndoneFormats);
 }
 
 std::string TMemo::memoText(bool* lossy) const
@@ -139,11 +171,14 @@ std::optional<UnmappableCharacter> TMemo::firstUnmappable(Charset charset) const
             codePoint = QChar::surrogateToUcs4(unit, raw[i + 1].unicode());
             length = 2;
         }
+        // Both separators are held or refused alike; only the name differs.
         if (!holds(codePoint)) {
+            if (codePoint == QChar::LineSeparator && holdsParagraphSeparatorAt(static_cast<int>(i)))
+                codePoint = QChar::ParagraphSeparator;
             // Breaks before it have been counted; only those after it are left.
             const bool multiLine = line > 1 || std::any_of(raw.begin() + i + length, raw.end(),
                                                            [](QChar c) { return isBreak(c.unicode()); });
-            return UnmappableCharacter{raw.mid(i, length), codePoint, line, position, multiLine};
+            return UnmappableCharacter{QString::fromUcs4(&codePoint, 1), codePoint, line, position, multiLine};
         }
         i += length - 1;
     }
@@ -160,36 +195,52 @@ void TMemo::setMemoText(std::string_view bytes)
     if (static_cast<std::size_t>(qtText.size()) + shape.breaks > kMemoCapacity)
         throw text::memoCapacityExceeded();
     chooseWrapMode(shape.longestLine);
-    replaceAll(qtText);
+    replaceAll(qtText, {});
 }
 
-void TMemo::copyTextFrom(const TMemo& source)
-{
-    // The raw text, not toPlainText(), which turns no-break spaces into spaces.
-    replaceWithinCapacity(source.document()->toRawText());
-}
+void TMemo::copyTextFrom(const TMemo& source) { setUnicodeText(source.unicodeText()); }
 
 void TMemo::setUnicodeText(std::u16string_view text)
 {
     QString qtText;
     qtText.reserve(static_cast<qsizetype>(text.size()));
+    std::vector<int> paragraphSeparators;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
         if (unit == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
+        if (unit == QChar::ParagraphSeparator) {
+            paragraphSeparators.push_back(static_cast<int>(qtText.size()));
+            qtText += QChar(QChar::LineSeparator);
+            continue;
+        }
         qtText += QChar(unit == u'\r' ? u'\n' : unit);
     }
-    replaceWithinCapacity(qtText);
+    replaceWithinCapacity(qtText, paragraphSeparators);
 }
 
 std::u16string TMemo::unicodeText() const
 {
-    std::u16string out = document()->toRawText().toStdU16String();
+    // The raw text, not toPlainText(), which turns no-break spaces into spaces.
+    const QString raw = document()->toRawText();
+    std::u16string out = raw.toStdU16String();
     for (char16_t& unit : out)
         if (isBreak(unit)) unit = u'\n';
+    if (raw.contains(QChar::LineSeparator))
+        forEachParagraphSeparator(document()->begin(), document()->lastBlock(), [&](int position) {
+            out[static_cast<std::size_t>(position)] = QChar::ParagraphSeparator;
+        });
     return out;
 }
 
-void TMemo::replaceWithinCapacity(const QString& qtText)
+bool TMemo::holdsParagraphSeparatorAt(int position) const
+{
+    const QTextBlock block = document()->findBlock(position);
+    bool found = false;
+    forEachParagraphSeparator(block, block, [&](int at) { found = found || at == position; });
+    return found;
+}
+
+void TMemo::replaceWithinCapacity(const QString& qtText, const std::vector<int>& paragraphSeparators)
 {
     std::size_t memoTextSize = 0;
     int longestLine = 0;
@@ -208,7 +259,7 @@ void TMemo::replaceWithinCapacity(const QString& qtText)
     }
     if (memoTextSize > kMemoCapacity) throw text::memoCapacityExceeded();
     chooseWrapMode(std::max(longestLine, line));
-    replaceAll(qtText);
+    replaceAll(qtText, paragraphSeparators);
 }
 
 void TMemo::addLine(std::string_view line)
@@ -224,40 +275,6 @@ void TMemo::addLine(std::string_view line)
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(added);
-}
-
-void TMemo::loadFromFile(const std::filesystem::path& path)
-{
-    // Enough to refuse a text longer than the memo holds in any encoding:
-    // UTF-8 takes up to four bytes a character, UTF-16 two. Only a UTF-16
-    // file is read past its first zero byte, so a device that never ends
-    // (/dev/zero) still ends at once.
-    std::string bytes = text::readText(path, 4 * (kMemoCapacity + 1));
-    if (text::readsPastZeroBytes(bytes)) bytes = text::readFile(path, 2 * (kMemoCapacity + 2));
-    const text::TextFormat format = text::detectTextFormat(bytes);
-    if (format.encoding == text::Encoding::Windows1251)
-        setMemoText(bytes);
-    else
-        setUnicodeText(text::decodeUnicodeText(bytes, format));
-    rememberFormat(format);
-}
-
-text::TextFormat TMemo::textFormat() const
-{
-    const auto after = formats_.upper_bound(document()->availableUndoSteps());
-    return after == formats_.begin() ? text::TextFormat{} : std::prev(after)->second;
-}
-
-void TMemo::rememberFormat(const text::TextFormat& format)
-{
-    formats_[document()->availableUndoSteps()] = format;
-}
-
-void TMemo::forgetUndoneFormats(bool redoAvailable)
-{
-    // An edit after undo drops what could have been redone, and the formats
-    // of the texts it held.
-    if (!redoAvailable) formats_.erase(formats_.upper_bound(document()->availableUndoSteps()), formats_.end());
 }
 
 bool TMemo::wrapsAnywhere() const
@@ -276,6 +293,17 @@ bool typesWithAlt(const QKeyEvent& event)
            !event.text().isEmpty() && event.text().front().isPrint();
 }
 
+// Windows redoes with Ctrl+Y, Qt's keys for X with Ctrl+Shift+Z only; users
+// of both platforms, and of the other Linux editors, press either.
+bool redoes(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    return (event.key() == Qt::Key_Y && modifiers == Qt::ControlModifier) ||
+           (event.key() == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier));
+}
+
+const QKeySequence kRedoShown(Qt::CTRL | Qt::Key_Y);
+
 }  // namespace
 
 void TMemo::keyPressEvent(QKeyEvent* event)
@@ -285,10 +313,37 @@ void TMemo::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
+    if (redoes(*event)) {
+        if (!isReadOnly()) redo();
+        event->accept();
+        return;
+    }
+    if (enter && event->modifiers().testFlag(Qt::ShiftModifier)) {
+        // Qt makes Shift+Enter U+2028, a break within the line that no text
+        // file of the program holds as a break: it is a line break here.
+        QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier, event->text(),
+                        event->isAutoRepeat(), static_cast<quint16>(event->count()));
+        QPlainTextEdit::keyPressEvent(&plain);
+        event->setAccepted(plain.isAccepted());
+        return;
+    }
     QPlainTextEdit::keyPressEvent(event);
 }
 
-void TMemo::replaceAll(const QString& qtText)
+void TMemo::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu();
+    for (QAction* action : menu->actions()) {
+        // The shortcut Qt shows follows its keys for the platform.
+        if (action->objectName() == QLatin1String("edit-redo") && action->text().contains(QLatin1Char('\t')))
+            action->setText(action->text().section(QLatin1Char('\t'), 0, 0) + QLatin1Char('\t') +
+                            kRedoShown.toString(QKeySequence::NativeText));
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void TMemo::replaceAll(const QString& qtText, const std::vector<int>& paragraphSeparators)
 {
     // One edit of the document, not setPlainText(), which would empty the
     // undo history: Ctrl+Z brings back the text this one replaced.
@@ -298,7 +353,18 @@ void TMemo::replaceAll(const QString& qtText)
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     cursor.setPosition(document()->characterCount() - 1, QTextCursor::KeepAnchor);
-    cursor.insertText(qtText);
+    // In the plain format: the text replaced may end in a paragraph separator.
+    cursor.insertText(qtText, QTextCharFormat());
+    if (!paragraphSeparators.empty()) {
+        QTextCharFormat held;
+        held.setProperty(kParagraphSeparator, true);
+        QTextCursor separator(document());
+        for (const int position : paragraphSeparators) {
+            separator.setPosition(position);
+            separator.setPosition(position + 1, QTextCursor::KeepAnchor);
+            separator.mergeCharFormat(held);
+        }
+    }
     // Qt merges typing that follows a step ending in an insertion into that
     // step, and Ctrl+Z would take both back at once; the step ends in a
     // change of nothing but the last line's format instead.
@@ -306,7 +372,6 @@ void TMemo::replaceAll(const QString& qtText)
     cursor.endEditBlock();
     // As setPlainText() leaves it: the caret at the start, the view on top.
     setTextCursor(QTextCursor(document()));
-    rememberFormat({});
 }
 
 void TMemo::chooseWrapMode(int longestLine)

@@ -2,17 +2,14 @@
 // A multi-line text box whose text follows the memo rules: Windows-1251
 // bytes, lines separated by CR LF, no break added at the end.
 
-#include "platform/text/text_format.h"
-
 #include <QPlainTextEdit>
 #include <QString>
 
 #include <cstddef>
-#include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ui {
 
@@ -62,44 +59,38 @@ public:
     // that memoText() cannot carry), if there is one.
     std::optional<UnmappableCharacter> firstUnmappable(Charset charset = Charset::Windows1251) const;
     // Sets the text, each lone CR or LF becoming CR LF. Each replacement of
-    // the whole text (this, copyTextFrom, loadFromFile) is one step that
-    // Ctrl+Z takes back.
+    // the whole text (this, copyTextFrom, setUnicodeText) is one step that
+    // Ctrl+Z takes back, and Ctrl+Y or Ctrl+Shift+Z brings again.
     void setMemoText(std::string_view bytes);
     // Sets the text to the other memo's as it is, characters outside
     // Windows-1251 included; refused like setMemoText when it is too long.
     void copyTextFrom(const TMemo& source);
     // Sets the text to a Unicode one, each CR LF, lone CR or LF a break;
-    // refused like setMemoText when it is too long.
+    // U+2028 and U+2029 are characters of the text, not breaks. Refused like
+    // setMemoText when it is too long.
     void setUnicodeText(std::u16string_view text);
     // The whole text as it is, each break u'\n'.
     std::u16string unicodeText() const;
     // Adds a line by the memo rule.
     void addLine(std::string_view line);
-    // Sets the text to the file's, read in the format that
-    // text::detectTextFormat finds (a Windows-1251 text as its bytes before
-    // any zero byte).
-    void loadFromFile(const std::filesystem::path& path);
-    // The format of the file the text shown came from, followed through undo
-    // and redo: what loadFromFile read it in, Windows-1251 after any other
-    // replacement of the whole text, kept while the user edits it.
-    text::TextFormat textFormat() const;
 
     bool wrapsAnywhere() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void replaceWithinCapacity(const QString& qtText);
-    void replaceAll(const QString& qtText);
-    void rememberFormat(const text::TextFormat& format);
-    void forgetUndoneFormats(bool redoAvailable);
+    // paragraphSeparators: the positions of the U+2028 in qtText that stand
+    // for U+2029.
+    void replaceWithinCapacity(const QString& qtText, const std::vector<int>& paragraphSeparators = {});
+    void replaceAll(const QString& qtText, const std::vector<int>& paragraphSeparators);
     void chooseWrapMode(int longestLine);
     void onContentsChange(int position, int removed, int added);
+    // Whether the U+2028 at the position stands for U+2029 (see memo.cpp).
+    bool holdsParagraphSeparatorAt(int position) const;
 
     bool wantReturns_;
-    // The format of each whole text set, by the undo steps that lead to it.
-    std::map<int, text::TextFormat> formats_;
 };
 
 }  // namespace ui

@@ -16,7 +16,12 @@ namespace {
 
 QMessageBox::Icon toQt(BoxIcon icon)
 {
-    return icon == BoxIcon::Error ? QMessageBox::Critical : QMessageBox::Warning;
+    switch (icon) {
+    case BoxIcon::Error: return QMessageBox::Critical;
+    case BoxIcon::Warning: return QMessageBox::Warning;
+    case BoxIcon::Information: break;
+    }
+    return QMessageBox::Information;
 }
 
 // Holds a window while boxes that it owns are open: disabled with the

@@ -4,16 +4,18 @@
 #include "platform/text/errors.h"
 #include "platform/text/testing/temp_folder.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTest>
 #include <QTextDocument>
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -140,7 +142,7 @@ TEST(MemoCopy, TheOtherMemosTextArrivesAsItIs)
     source.setPlainText(typed);
     target.copyTextFrom(source);
     EXPECT_EQ(target.document()->toRawText(), source.document()->toRawText());
-    EXPECT_EQ(target.memoText(), "ab\0cd\xA0" "e\r\nf\r\ng\r\n"s);
+    EXPECT_EQ(target.memoText(), "ab\0cd\xA0" "e\r\nf\0g\r\n"s);
     EXPECT_EQ(target.firstUnmappable()->character, QString::fromUtf8("\xF0\x9F\x98\x80"));
 }
 
@@ -236,41 +238,85 @@ TEST(MemoKeys, AltWithALetterTypesNothingButAltGrTypes)
     EXPECT_EQ(memo.toPlainText(), QString::fromUtf8("тайна €@"));
 }
 
-class MemoFileTest : public ::testing::Test {
-protected:
-    std::filesystem::path write(const std::string& name, const std::string& bytes)
-    {
-        return folder_.write(name, bytes);
-    }
-
-    test_support::TempFolder folder_;
-};
-
-TEST_F(MemoFileTest, LoadingTakesTheBytesBeforeAZeroByteWithCrLfBreaks)
+// Line and paragraph separators are characters of a text, as a Unicode
+// file holds them, not breaks.
+TEST(MemoSeparators, ComeBackAsTheyWereThroughEditsAndUndo)
 {
     QWidget window;
     ui::TMemo memo(&window, QRect(0, 0, 200, 100));
-    memo.loadFromFile(write("lf.txt", "one\ntwo\n"));
-    EXPECT_EQ(memo.memoText(), "one\r\ntwo\r\n");
+    const std::u16string text = u"a\u2029b\u2028c\nd\u2029";
+    memo.setUnicodeText(text);
+    EXPECT_EQ(memo.unicodeText(), text);
+    EXPECT_EQ(memo.blockCount(), 2);
+    // Neither is in Windows-1251; the first is named as what it is.
+    bool lossy = false;
+    EXPECT_EQ(memo.memoText(&lossy), "a\0b\0c\r\nd\0"s);
+    EXPECT_TRUE(lossy);
+    auto found = memo.firstUnmappable();
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(ui::unmappableCharacterNote(*found, "в поле"), "Первый из них — U+2029 в поле, строка 1, позиция 2.");
+    EXPECT_FALSE(memo.firstUnmappable(ui::Charset::Unicode).has_value());
 
-    memo.loadFromFile(write("zero.txt", "abc\0def"s));
-    EXPECT_EQ(memo.memoText(), "abc");
+    // Typing beside a separator, replacing the text and taking both back.
+    memo.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&memo, "e");
+    EXPECT_EQ(memo.unicodeText(), text + u"e");
+    memo.setUnicodeText(u"x\u2028y");
+    EXPECT_EQ(memo.unicodeText(), u"x\u2028y");
+    found = memo.firstUnmappable();
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->codePoint, U'\u2028');
+    memo.undo();
+    memo.undo();
+    EXPECT_EQ(memo.unicodeText(), text);
+
+    ui::TMemo copy(&window, QRect(0, 100, 200, 100));
+    copy.copyTextFrom(memo);
+    EXPECT_EQ(copy.unicodeText(), text);
 }
 
-TEST_F(MemoFileTest, AFileThatCannotBeOpenedLeavesTheText)
+TEST(MemoKeys, ShiftEnterMakesALineBreakAsEnterDoes)
 {
     QWidget window;
     ui::TMemo memo(&window, QRect(0, 0, 200, 100));
-    memo.setMemoText("kept");
-    const auto missing = folder_ / "missing.txt";
-    try {
-        memo.loadFromFile(missing);
-        FAIL() << "a missing file loaded";
-    } catch (const text::Error& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Cannot open file \"" + missing.string() + "\". No such file or directory");
+    QTest::keyClicks(&memo, "ab");
+    QTest::keyClick(&memo, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(&memo, "c");
+    QTest::keyClick(&memo, Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier);
+    EXPECT_EQ(memo.memoText(), "ab\r\nc\r\n");
+    EXPECT_EQ(memo.unicodeText(), u"ab\nc\n");
+}
+
+// Both keys redo wherever the memo runs, and the context menu names Ctrl+Y;
+// also run on X, whose keys redo with Ctrl+Shift+Z alone.
+TEST(MemoRedo, CtrlYAndCtrlShiftZBothRedoAndTheMenuShowsCtrlY)
+{
+    QWidget window;
+    ui::TMemo memo(&window, QRect(0, 0, 200, 100));
+    window.show();
+    memo.setMemoText("one");
+    memo.setMemoText("two");
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Y, Qt::KeyboardModifiers(Qt::ControlModifier)},
+                                         std::pair{Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier}}) {
+        QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(memo.memoText(), "one");
+        QTest::keyClick(&memo, key, modifiers);
+        EXPECT_EQ(memo.memoText(), "two") << QKeySequence(modifiers | key).toString().toStdString();
     }
-    EXPECT_EQ(memo.memoText(), "kept");
+
+    QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), memo.viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(memo.viewport(), &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* redo = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->objectName() == "edit-redo") redo = action;
+    ASSERT_NE(redo, nullptr);
+    EXPECT_EQ(redo->text().section(QLatin1Char('\t'), 1), "Ctrl+Y");
+    redo->trigger();
+    menu->close();
+    EXPECT_EQ(memo.memoText(), "two");
 }
 
 }  // namespace
