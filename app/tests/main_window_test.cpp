@@ -336,6 +336,8 @@ struct UnicodeFileCase {
     std::u16string shown;  // each break u'\n'
 };
 
+void PrintTo(const UnicodeFileCase& c, std::ostream* os) { *os << c.name; }
+
 class UnicodeFileTest : public MainWindowTest, public ::testing::WithParamInterface<UnicodeFileCase> {};
 
 TEST_P(UnicodeFileTest, OpensAsWrittenAndSavesBackByteForByte)
@@ -373,6 +375,8 @@ struct FalseMarkCase {
     std::string memoText;
     const char* box;
 };
+
+void PrintTo(const FalseMarkCase& c, std::ostream* os) { *os << c.name; }
 
 class FalseMarkTest : public MainWindowTest, public ::testing::WithParamInterface<FalseMarkCase> {};
 
@@ -430,6 +434,8 @@ struct KeptFormatCase {
     std::string fileBytes;  // «аб а» and a break
     std::string cipherFile;  // the cipher text saved after Encrypt
 };
+
+void PrintTo(const KeptFormatCase& c, std::ostream* os) { *os << c.name; }
 
 class KeptFormatTest : public MainWindowTest, public ::testing::WithParamInterface<KeptFormatCase> {};
 

@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -182,6 +184,23 @@ TEST_F(AboutWindowTest, APressReleasedOffTheAddressOpensNothing)
     QTest::mouseRelease(form_.Label5, Qt::LeftButton, {}, QPoint(-20, 2));
     QTest::mouseClick(form_.Label5, Qt::RightButton, {}, QPoint(2, 2));
     EXPECT_TRUE(script_.browser.opened.empty());
+}
+
+// A held key repeats its press: the address opens once for each time Enter
+// goes down, not for each repeat.
+TEST_F(AboutWindowTest, AHeldEnterOpensTheLinkOnce)
+{
+    for (QWidget* widget : std::initializer_list<QWidget*>{form_.Label5, form_.Image1}) {
+        widget->setFocus(Qt::TabFocusReason);
+        for (const bool repeated : {false, true, true, true}) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", repeated);
+            QApplication::sendEvent(widget, &press);
+        }
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r");
+        QApplication::sendEvent(widget, &release);
+    }
+    const std::vector<QString> expected{fromUtf8(program::SiteAddress), fromUtf8(program::DogPageAddress)};
+    EXPECT_EQ(script_.browser.opened, expected);
 }
 
 }  // namespace

@@ -3,11 +3,15 @@
 #include "cipher/cipher_table.h"
 #include "cipher/commands.h"
 #include "platform/text/strings.h"
+#include "platform/ui/qt_interaction.h"
+#include "platform/ui/testing/when_shown.h"
 
+#include <QMessageBox>
 #include <QTest>
 #include <QTextDocument>
 
 #include <array>
+#include <memory>
 #include <set>
 
 namespace tables_test {
@@ -269,6 +273,24 @@ TEST_F(TableGenerator, AsksBeforeReplacingATableAnotherProgramWrote)
     EXPECT_EQ(readBytes(table_), theirs);
     EXPECT_TRUE(editor_.CheckBox3->isChecked());
     EXPECT_EQ(cipher::SplitNumbers(editor_.Memo2->memoText()).size(), 10u);
+}
+
+// Enter on the question answers «Нет», the answer that loses nothing.
+TEST_F(TableGenerator, EnterOnTheRealQuestionAnswersNoAndWritesNothing)
+{
+    load(kOldTable);
+    const std::string theirs = "theirs\r\n\r\n1`2`3`4`5`6`\r\n\r\n" + kSymbols + "\r\n";
+    writeBytes(table_, theirs);
+    ui::setMessageBoxes(std::make_unique<ui::QtMessageBoxes>());
+    ui::testing::WhenShown<QMessageBox> answer([&](QMessageBox& box) {
+        EXPECT_EQ(box.windowTitle(), "Таблица изменилась");
+        QTest::keyClick(&box, Qt::Key_Return);
+    });
+    generator_.showAndActivate();
+    generator_.CheckBox3->setChecked(true);
+    generator_.Button1->click();
+    EXPECT_EQ(answer.count(), 1);
+    EXPECT_EQ(readBytes(table_), theirs);
 }
 
 TEST_F(TableGenerator, CancelAndTheCloseButtonOnlyHideTheWindow)

@@ -51,6 +51,8 @@ struct UnicodeCase {
     std::u16string text;
 };
 
+void PrintTo(const UnicodeCase& c, std::ostream* os) { *os << c.name; }
+
 class UnicodeFile : public ::testing::TestWithParam<UnicodeCase> {};
 
 TEST_P(UnicodeFile, IsReadInItsFormatAndWrittenBackAsItWas)
@@ -103,6 +105,8 @@ struct Windows1251Case {
     std::string text;
     std::optional<FalseMark> falseMark;
 };
+
+void PrintTo(const Windows1251Case& c, std::ostream* os) { *os << c.name; }
 
 class Windows1251File : public ::testing::TestWithParam<Windows1251Case> {};
 
