@@ -21,18 +21,20 @@ namespace {
 // text of the usual tables), is used where it lies, uncopied.
 class MemoInput {
 public:
-    explicit MemoInput(const Terminal& terminal) : input_(STDIN_FILENO)
+    explicit MemoInput(const Terminal& terminal)
+        : input_(STDIN_FILENO),
+          encoding_(inputEncoding(terminal.text, terminal.textChosen, input_.text().substr(0, 3)))
     {
-        const std::string_view bytes = input_.text();
+        const std::string_view bytes = input_.text().substr(encoding_.textStart);
         // Cron and "env -i" run in the C locale, where UTF-8 input would
         // become other letters without a word.
-        if (terminal.textAssumed && text::isMultibyteUtf8(bytes))
+        if (terminal.textAssumed && encoding_.encoding == Encoding::Windows1251 && text::isMultibyteUtf8(bytes))
             terminal.messages.error("taynovyaz-cli: ввод похож на UTF-8, но локаль не называет кодировку, "
                                     "и он прочитан как Windows-1251; для UTF-8 укажите -e utf-8.");
-        if (terminal.text == Encoding::Windows1251 || text::asciiPrefix(bytes) == bytes.size()) {
+        if (encoding_.encoding == Encoding::Windows1251 || text::asciiPrefix(bytes) == bytes.size()) {
             memo_ = bytes;
         } else {
-            converted_ = toCp1251(bytes, terminal.text);
+            converted_ = toCp1251(bytes, encoding_.encoding, {}, encoding_.textStart);
             memo_ = converted_;
         }
     }
@@ -40,16 +42,19 @@ public:
     MemoInput& operator=(const MemoInput&) = delete;
 
     std::string_view text() const { return memo_; }
+    // What the input is in, and where its text starts.
+    const InputEncoding& encoding() const { return encoding_; }
 
     // What has been read of the text need not stay in memory; a converted
     // text is held whole.
     void release(std::size_t read) const
     {
-        if (converted_.empty()) input_.release(read);
+        if (converted_.empty()) input_.release(encoding_.textStart + read);
     }
 
 private:
     text::InputText input_;
+    InputEncoding encoding_;
     std::string converted_;
     std::string_view memo_;
 };
@@ -62,8 +67,8 @@ public:
     // What a warning of the command is about.
     enum class Warnings { Characters, PackedNumbers };
 
-    Boxes(const Terminal& terminal, std::string_view memoText, Warnings warnings)
-        : places_(memoText, terminal.text),
+    Boxes(const Terminal& terminal, const MemoInput& input, Warnings warnings)
+        : places_(input.text(), input.encoding().encoding, input.encoding().textStart),
           sink_([this, &terminal, warnings](const cipher::Message& message) {
               if (message.icon == cipher::Icon::Error) errorShown_ = true;
               if (!message.place) {
@@ -103,7 +108,7 @@ int runEncrypt(const Options& options, const Terminal& terminal)
     const MemoInput input(terminal);
     const std::string_view memoText = input.text();
     const std::filesystem::path table = tableToRead(options);
-    Boxes boxes(terminal, memoText, Boxes::Warnings::Characters);
+    Boxes boxes(terminal, input, Boxes::Warnings::Characters);
     // The cipher text is several times longer than the text: it goes out in
     // pieces instead of being held whole, and is written while the next
     // piece is made.
@@ -121,7 +126,7 @@ int runDecrypt(const Options& options, const Terminal& terminal)
     const MemoInput input(terminal);
     const std::string_view memoText = input.text();
     const std::filesystem::path table = tableToRead(options);
-    Boxes boxes(terminal, memoText, Boxes::Warnings::PackedNumbers);
+    Boxes boxes(terminal, input, Boxes::Warnings::PackedNumbers);
     // So that a long cipher text and its plain text are not held whole at
     // once.
     const auto plain =

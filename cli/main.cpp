@@ -27,8 +27,8 @@ void say(const Messages& messages, std::string_view text)
 
 int run(const Options& options, const LocaleEncodings& locale, const Messages& messages)
 {
-    const Terminal terminal{options.encoding.value_or(locale.text),
-                            !options.encoding && !locale.textNamed, messages};
+    const Terminal terminal{options.encoding.value_or(locale.text), !options.encoding && !locale.textNamed,
+                            options.encoding.has_value(), messages};
     switch (options.command) {
     case Command::Encrypt: return runEncrypt(options, terminal);
     case Command::Decrypt: return runDecrypt(options, terminal);

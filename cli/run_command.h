@@ -16,6 +16,8 @@ struct Terminal {
     Encoding text;
     // Windows-1251 only for want of a locale or an option that names it.
     bool textAssumed;
+    // An option (-e) named it.
+    bool textChosen;
     Messages messages;
 };
 

@@ -32,7 +32,7 @@ std::string escapedControl(unsigned char byte)
 
 void InputPlaces::advanceTo(std::size_t offset)
 {
-    if (offset < at_) *this = InputPlaces(memo_, input_);
+    if (offset < at_) *this = InputPlaces(memo_, input_, start_);
     for (; at_ < offset && at_ < memo_.size(); ++at_) {
         const auto byte = static_cast<unsigned char>(memo_[at_]);
         inputOffset_ += input_ == Encoding::Utf8 ? utf8Length(text::cp1251ToUnicode(byte)) : 1;

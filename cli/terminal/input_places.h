@@ -14,8 +14,12 @@ namespace cli {
 class InputPlaces {
 public:
     // memoText is what the command read (Windows-1251), input the encoding
-    // the input came in; memoText must outlive this object.
-    InputPlaces(std::string_view memoText, Encoding input) : memo_(memoText), input_(input) {}
+    // the input came in, start where the text begins in the input (past a
+    // byte-order mark); memoText must outlive this object.
+    InputPlaces(std::string_view memoText, Encoding input, std::size_t start = 0)
+        : memo_(memoText), input_(input), start_(start), inputOffset_(start)
+    {
+    }
 
     // The character at offset of the memo text, as "строка 2, позиция 7:
     // «x», U+0078": lines and columns count characters from 1, and a lone CR,
@@ -34,10 +38,11 @@ private:
 
     std::string_view memo_;
     Encoding input_;
+    std::size_t start_;
     std::size_t at_ = 0;
     std::size_t line_ = 1;
     std::size_t lineStart_ = 0;
-    std::size_t inputOffset_ = 0;
+    std::size_t inputOffset_;
 };
 
 }  // namespace cli

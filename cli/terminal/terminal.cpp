@@ -3,6 +3,7 @@
 #include "platform/text/cp1251.h"
 #include "platform/text/errors.h"
 #include "platform/text/files.h"
+#include "platform/text/text_format.h"
 
 #include <unistd.h>
 
@@ -31,13 +32,21 @@ std::optional<Encoding> encodingNamed(std::string_view name)
     return std::nullopt;
 }
 
-std::string toCp1251(std::string_view bytes, Encoding encoding, std::string_view where)
+InputEncoding inputEncoding(Encoding terminal, bool optionChose, std::string_view start)
+{
+    const bool windows1251Chosen = optionChose && terminal == Encoding::Windows1251;
+    if (!windows1251Chosen && text::markedEncoding(start) == text::Encoding::Utf8)
+        return {Encoding::Utf8, text::markLength(text::Encoding::Utf8)};
+    return {terminal, 0};
+}
+
+std::string toCp1251(std::string_view bytes, Encoding encoding, std::string_view where, std::size_t start)
 {
     if (encoding == Encoding::Windows1251) return std::string(bytes);
     auto converted = text::utf8ToCp1251Exactly(bytes);
     if (auto* cp1251 = std::get_if<std::string>(&converted)) return std::move(*cp1251);
     const auto& fault = std::get<text::Utf8Fault>(converted);
-    const std::string at = "в позиции " + std::to_string(fault.offset) + std::string(where);
+    const std::string at = "в позиции " + std::to_string(start + fault.offset) + std::string(where);
     if (!fault.unencodable)
         throw text::Error("Недопустимая последовательность UTF-8 " + at + ".");
     throw text::Error("Символ " + codePointName(*fault.unencodable) + " " + at +

@@ -37,14 +37,29 @@ struct LocaleEncodings {
 // codeset by its name, as in "ru_RU.UTF-8".
 LocaleEncodings takeLocale();
 
+// The encoding of a command's input and where its text starts in it.
+struct InputEncoding {
+    Encoding encoding;
+    std::size_t textStart;  // past a byte-order mark
+};
+
+// Input that starts with a UTF-8 byte-order mark is UTF-8, whatever the
+// locale (or code page) says, and the mark is no part of its text; only an
+// option that chose Windows-1251 takes its bytes as they are. `start` holds
+// the input's first three bytes (all of it, when it is shorter), as the
+// first piece of a stream does.
+InputEncoding inputEncoding(Encoding terminal, bool optionChose, std::string_view start);
+
 // A code point as "U+0078".
 std::string codePointName(char32_t codePoint);
 
 // The user's text in the encoding as Windows-1251 bytes. Throws text::Error
 // naming the byte offset of the first sequence that is not UTF-8 or of the
-// first character that Windows-1251 cannot hold; `where` follows the offset
-// in that message (empty for standard input).
-std::string toCp1251(std::string_view bytes, Encoding encoding, std::string_view where = {});
+// first character that Windows-1251 cannot hold, counted from `start` (the
+// bytes' offset in the input); `where` follows the offset in that message
+// (empty for standard input).
+std::string toCp1251(std::string_view bytes, Encoding encoding, std::string_view where = {},
+                     std::size_t start = 0);
 
 // A text of the commands (Windows-1251, CR LF breaks) in the encoding of the
 // output: in UTF-8 each CR LF becomes LF, as text on Linux ends its lines;

@@ -125,11 +125,69 @@ const RefusedCase kRefusedCases[] = {
      "Символ U+00E9 в позиции 3 нельзя записать в кодировке Windows-1251."},
     {"OnTheSecondLine", "аб\r\n\xE2\x82\xBD",
      "Символ U+20BD в позиции 6 нельзя записать в кодировке Windows-1251."},
-    {"ByteOrderMark", "\xEF\xBB\xBF" "аб",
-     "Символ U+FEFF в позиции 0 нельзя записать в кодировке Windows-1251."},
+    // The offset counts the byte-order mark, which is no part of the text.
+    {"InvalidByteAfterAMark", "\xEF\xBB\xBF" "аб\xFF", "Недопустимая последовательность UTF-8 в позиции 7."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cli, RefusedInput, testing::ValuesIn(kRefusedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Notepad starts its UTF-8 files with a byte-order mark: such input is
+// UTF-8 in every locale, and the mark is no character of it; only
+// `-e windows-1251` takes its bytes as they are.
+struct MarkCase {
+    const char* name;
+    std::map<std::string, std::string> environment;
+    std::vector<std::string> args;  // before "-t TABLE"
+    std::string input;
+    std::string out;
+    std::string err;
+    int status;
+};
+
+void PrintTo(const MarkCase& c, std::ostream* os) { *os << c.name; }
+
+class MarkedInput : public CliTest, public testing::WithParamInterface<MarkCase> {};
+
+TEST_P(MarkedInput, IsUtf8WithoutItsMark)
+{
+    const MarkCase& c = GetParam();
+    if (c.environment.empty()) GTEST_SKIP() << "no Windows-1251 locale could be made here";
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-t", table(kTable)});
+    const Result r = launch({.args = args, .input = c.input, .environment = c.environment});
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+}
+
+const std::string kMark = "\xEF\xBB\xBF";
+const std::map<std::string, std::string> kUtf8Locale{{"LC_ALL", "C.UTF-8"}};
+const std::map<std::string, std::string> kCLocale{{"LC_ALL", "C"}};
+
+const MarkCase kMarkCases[] = {
+    {"Utf8Locale", kUtf8Locale, {"encrypt"}, kMark + "аб а", kCipher + "\n", "", 0},
+    {"Utf8Chosen", kCLocale, {"encrypt", "-e", "utf-8"}, kMark + "аб а", kCipher + "\n", "", 0},
+    // Read as UTF-8, written in the locale's encoding; no hint.
+    {"CLocale", kCLocale, {"encrypt"}, kMark + "аб а", kCipher + "\r\n", "", 0},
+    {"Cp1251Locale", kCp1251, {"encrypt"}, kMark + "аб а", kCipher + "\r\n", "", 0},
+    {"Cp1251LocaleDecrypt", kCp1251, {"decrypt"}, kMark + kCipher, "\xE0\xE1 \xE0\r\n", "", 0},
+    {"MarkAlone", kUtf8Locale, {"encrypt"}, kMark, "", "", 0},
+    // Places in a warning are the input's: a column counts characters, an
+    // offset bytes, the mark's three included.
+    {"EncryptWarningColumn", kUtf8Locale, {"encrypt"}, kMark + "xа", "PAP\n",
+     "Ошибка определения символа: Символ не обнаружен в таблице! (строка 1, позиция 1: «x», U+0078)\n", 3},
+    {"DecryptWarningOffset", kUtf8Locale, {"decrypt"}, kMark + "PAP,ZZ", "а\n",
+     "Ошибка определения символа: Символ не обнаружен в таблице! (смещение 7: «ZZ»)\n", 3},
+    // Chosen, Windows-1251 takes the mark's bytes as the letters «п»ї».
+    {"Windows1251Chosen", kUtf8Locale, {"encrypt", "-e", "windows-1251"}, kMark + "\xE0", "PAP\r\n",
+     "Ошибка определения символа: Символ не обнаружен в таблице! (строка 1, позиция 1: «п», U+043F)\n"
+     "Ошибка определения символа: Символ не обнаружен в таблице! (строка 1, позиция 2: «»», U+00BB)\n"
+     "Ошибка определения символа: Символ не обнаружен в таблице! (строка 1, позиция 3: «ї», U+0457)\n",
+     3},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cli, MarkedInput, testing::ValuesIn(kMarkCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class InputBytes : public CliTest {};

@@ -61,4 +61,34 @@ TEST(EncodingNamed, TakesTheNamesOfLocalesAndOfTheOption)
         EXPECT_EQ(cli::encodingNamed(name), std::nullopt) << name;
 }
 
+// A UTF-8 byte-order mark makes the input UTF-8 whatever the locale says;
+// only an option that chose Windows-1251 takes its bytes as they are.
+TEST(InputEncoding, AUtf8MarkMeansUtf8UnlessWindows1251WasChosen)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    struct Case {
+        Encoding terminal;
+        bool chosen;
+        std::string start;
+        Encoding encoding;
+        std::size_t textStart;
+    };
+    const Case cases[] = {
+        {Encoding::Windows1251, false, mark + "\xD0\x9F", Encoding::Utf8, 3},
+        {Encoding::Windows1251, false, mark, Encoding::Utf8, 3},
+        {Encoding::Utf8, false, mark + "a", Encoding::Utf8, 3},
+        {Encoding::Utf8, true, mark + "a", Encoding::Utf8, 3},
+        {Encoding::Windows1251, true, mark + "a", Encoding::Windows1251, 0},
+        // No mark, or a part of one.
+        {Encoding::Windows1251, false, "\xEF\xBB", Encoding::Windows1251, 0},
+        {Encoding::Utf8, false, "a" + mark, Encoding::Utf8, 0},
+        {Encoding::Windows1251, false, "\xFF\xFE" "a", Encoding::Windows1251, 0},
+    };
+    for (const Case& c : cases) {
+        const cli::InputEncoding found = cli::inputEncoding(c.terminal, c.chosen, c.start);
+        EXPECT_EQ(found.encoding, c.encoding) << c.start;
+        EXPECT_EQ(found.textStart, c.textStart) << c.start;
+    }
+}
+
 }  // namespace
