@@ -5,7 +5,7 @@
 #   the real dialog; opens the saved file with Ctrl+O, decrypts it and saves
 #   it again; checks the bytes of both files;
 # - types with Alt held, which types nothing, encrypts with Enter on the
-#   focused button and takes it back with Ctrl+Z;
+#   focused button, takes it back with Ctrl+Z and does it again with Ctrl+Y;
 # - opens the help, About, generator and editor windows, which are windows of
 #   their own above the main window and show no icon, unlike the main window;
 # - draws a table of the digits in the generator and checks the table file;
@@ -184,7 +184,13 @@ xdotool key shift+Tab ctrl+z ctrl+s
 save_as "$work/keys-undone"
 [ "$(iconv -f CP1251 -t UTF-8 "$work/keys-undone")" = 'тайна' ] ||
   fail "Ctrl+Z did not bring the typed text back: '$(iconv -f CP1251 -t UTF-8 "$work/keys-undone")'"
-echo "end-to-end: Alt with a letter typed nothing, Enter encrypted, Ctrl+Z took it back"
+# X's keys in Qt redo with Ctrl+Shift+Z alone; Ctrl+Y redoes here too.
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+y ctrl+s
+save_as "$work/keys-redone"
+cmp -s "$work/keys-redone" "$work/keys-expected" ||
+  fail "Ctrl+Y did not encrypt again: $(od -c "$work/keys-redone" | head -n 2)"
+echo "end-to-end: Alt with a letter typed nothing, Enter encrypted, Ctrl+Z took it back, Ctrl+Y did it again"
 
 # --- The four tool windows: windows of their own, no icon.
 xdotool windowfocus --sync "$main"
