@@ -3,6 +3,7 @@
 #include "platform/text/errors.h"
 #include "platform/text/files.h"
 #include "platform/text/line_list.h"
+#include "platform/text/sha256.h"
 #include "platform/text/user_folders.h"
 
 namespace cipher {
@@ -47,6 +48,19 @@ std::string CipherTableFile(std::string_view characters, std::string_view number
     bytes.append(numbersLine).append("\r\n\r\n");
     bytes.append(packingSymbols).append("\r\n");
     return bytes;
+}
+
+std::string TableFingerprint(std::string_view fileBytes)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    const text::Sha256Digest digest = text::sha256(fileBytes);
+    std::string fingerprint;
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (i == 2) fingerprint += '-';
+        fingerprint += kDigits[digest[i] >> 4];
+        fingerprint += kDigits[digest[i] & 15];
+    }
+    return fingerprint;
 }
 
 void WriteCipherTable(const std::filesystem::path& path, std::string_view characters,

@@ -54,6 +54,11 @@ std::vector<std::string> SplitNumbers(std::string_view numbersLine);
 std::string CipherTableFile(std::string_view characters, std::string_view numbersLine,
                             std::string_view packingSymbols);
 
+// A table file's short fingerprint, "1A2B-3C4D": the first 8 hex digits of
+// the SHA-256 of its bytes, for two people to tell by voice that they hold
+// the same key.
+std::string TableFingerprint(std::string_view fileBytes);
+
 // Writes the table file, replacing the file only when complete.
 void WriteCipherTable(const std::filesystem::path& path, std::string_view characters,
                       std::string_view numbersLine, std::string_view packingSymbols);

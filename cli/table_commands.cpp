@@ -43,7 +43,9 @@ int runCheck(const Options& options, const Terminal& terminal)
     // them and composes the table. A file that cannot be read is reported:
     // the editor's empty controls would only say that no packing symbols
     // were typed.
-    const text::LineList lines = text::LineList::loadFromFile(path);
+    const std::string bytes = text::readFile(path);
+    const text::LineList lines =
+        text::LineList::fromFileText(std::string_view(bytes).substr(0, bytes.find('\0')));
     std::string characters;
     tables::SetChoice sets;
     std::string_view packingSymbols;
@@ -63,7 +65,8 @@ int runCheck(const Options& options, const Terminal& terminal)
     if (options.verbose) {
         const std::string summary = "Таблица годна: " + characterCount(table.characters.size()) +
                                     ", символы для упаковки: " +
-                                    text::cp1251ToUtf8(table.packingSymbols) + "\n";
+                                    text::cp1251ToUtf8(table.packingSymbols) +
+                                    ", отпечаток " + cipher::TableFingerprint(bytes) + "\n";
         if (!terminal.messages.say(summary)) throw text::streamWriteError();
     }
     return kDone;

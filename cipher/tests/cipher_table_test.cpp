@@ -172,4 +172,16 @@ TEST(TableFilePath, IsLorveDatBesideTheProgramWhateverTheCurrentFolder)
     EXPECT_EQ(after, before);
 }
 
+// The first four bytes of SHA-256 ("abc": ba7816bf...), so every byte of
+// the file counts, its line ends too.
+TEST(TableFingerprint, IsTheFirstEightHexDigitsOfTheFilesSha256)
+{
+    EXPECT_EQ(cipher::TableFingerprint("abc"), "BA78-16BF");
+    EXPECT_EQ(cipher::TableFingerprint(""), "E3B0-C442");
+    const std::string table = "ab\r\n\r\n1`2`\r\n\r\n" + std::string(30, 'S') + "\r\n";
+    std::string unixLines = table;
+    std::erase(unixLines, '\r');
+    EXPECT_NE(cipher::TableFingerprint(table), cipher::TableFingerprint(unixLines));
+}
+
 }  // namespace

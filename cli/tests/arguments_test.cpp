@@ -8,6 +8,9 @@ namespace {
 
 const std::string kAbTable = tableFile("ab", "5`6`");
 const std::string kAbA = "PAP,QA;PAP";
+// sha256sum gives kAbTable ece3a8c1...
+const std::string kAbSummary =
+    "Таблица годна: 2 шифруемых символа, символы для упаковки: " + kSymbols + ", отпечаток ECE3-A8C1\n";
 // Where a case's table path goes in its arguments.
 const std::string kTable = "TABLE";
 
@@ -55,10 +58,8 @@ const FormCase kFormCases[] = {
     {"Windows1251ByDefaultInTheCLocale", {"decrypt", "-t", kTable}, kAbA, "ab a\r\n"},
     {"Windows1251Named", {"decrypt", "-t", kTable, "--encoding=Windows-1251"}, kAbA, "ab a\r\n"},
     {"Windows1251AsCp1251", {"decrypt", "-t", kTable, "-e", "cp1251"}, kAbA, "ab a\r\n"},
-    {"CheckVerboseRunTogether", {"check", "-vt", kTable}, "",
-     "Таблица годна: 2 шифруемых символа, символы для упаковки: " + kSymbols + "\n"},
-    {"CheckVerboseLong", {"--verbose", "--table=" + kTable, "check"}, "",
-     "Таблица годна: 2 шифруемых символа, символы для упаковки: " + kSymbols + "\n"},
+    {"CheckVerboseRunTogether", {"check", "-vt", kTable}, "", kAbSummary},
+    {"CheckVerboseLong", {"--verbose", "--table=" + kTable, "check"}, "", kAbSummary},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cli, OptionForms, testing::ValuesIn(kFormCases),

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -153,6 +154,15 @@ protected:
     Result run(std::vector<std::string> args, std::string input = {}) const
     {
         return runIn(folder_, Invocation{.args = std::move(args), .input = std::move(input)});
+    }
+    // The fingerprint of a file as coreutils' sha256sum gives its digest:
+    // the first eight hex digits, "1A2B-3C4D".
+    std::string fingerprintOf(const std::string& path) const
+    {
+        const Result r = launch({.program = "/usr/bin/sha256sum", .args = {path}});
+        std::string digits = r.out.substr(0, 8);
+        for (char& c : digits) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return digits.substr(0, 4) + "-" + digits.substr(4);
     }
     // A table file in the test's folder; its path.
     std::string table(const std::string& bytes, const std::string& name = "table.dat") const

@@ -95,7 +95,7 @@ TEST_F(TableTools, TheStarterTablePassesAndVerboseSummarisesIt)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.rfind("Таблица годна: ", 0), 0u) << r.out;
     EXPECT_NE(r.out.find(" шифруемых символ"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.back(), '\n');
+    EXPECT_TRUE(r.out.ends_with(", отпечаток " + fingerprintOf(TAYNOVYAZ_STARTER_TABLE) + "\n")) << r.out;
 }
 
 TEST_F(TableTools, TheSummaryCountsInRussian)
@@ -112,8 +112,8 @@ TEST_F(TableTools, TheSummaryCountsInRussian)
         ASSERT_LE(static_cast<std::size_t>(row.count), characters.size());
         const std::string path = table(tableFile(characters.substr(0, row.count), numbers(row.count)));
         const Result r = run({"check", "-v", "-t", path});
-        EXPECT_EQ(r.out, std::string("Таблица годна: ") + row.words +
-                             ", символы для упаковки: " + kSymbols + "\n");
+        EXPECT_EQ(r.out, std::string("Таблица годна: ") + row.words + ", символы для упаковки: " +
+                             kSymbols + ", отпечаток " + fingerprintOf(path) + "\n");
     }
 }
 
@@ -275,7 +275,8 @@ TEST_F(CurrentTable, GenerateWritesTheUsersCopyWhichEveryCommandThenReads)
     const auto own = folder_ / ".local/share/taynovyaz/LORVE.dat";
     Result r = runInstalled({"check", "-v"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "Таблица годна: 2 шифруемых символа, символы для упаковки: " + kSymbols + "\n");
+    EXPECT_EQ(r.out, "Таблица годна: 2 шифруемых символа, символы для упаковки: " + kSymbols +
+                         ", отпечаток " + fingerprintOf(own.string()) + "\n");
     r = runInstalled({"encrypt"}, "ab a");
     EXPECT_EQ(r.out, "PAP,QA;PAP\n");
 
