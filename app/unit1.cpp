@@ -178,14 +178,14 @@ void TForm1::showCommandResult(const std::optional<std::string>& memoText)
 void TForm1::N6Click()
 {
     if (!OpenTable.execute()) return;
-    table_.replace(text::readFile(ui::localPath(OpenTable.fileName())));
+    table_.importFrom(ui::localPath(OpenTable.fileName()));
     if (form2_) form2_->ReloadTable();
 }
 
 void TForm1::N7Click()
 {
     if (!SaveTable.execute()) return;
-    text::copyFileReplacing(table_.readPath(), ui::localPath(SaveTable.fileName()));
+    table_.exportTo(ui::localPath(SaveTable.fileName()));
 }
 
 void TForm1::N12Click() { showWindow(form2_); }

@@ -21,6 +21,11 @@ std::variant<CipherTable, TableLoadFailed> ReadCipherTable(const std::filesystem
     } catch (const text::Error&) {
         return TableLoadFailed{};
     }
+    return CipherTableOfLines(lines);
+}
+
+CipherTable CipherTableOfLines(const text::LineList& lines)
+{
     CipherTable table;
     TakeTableLines(
         lines, [&](const std::string& line) { table.Characters = line; },

@@ -33,6 +33,10 @@ std::filesystem::path TableFilePath();
 // does. Tests nothing else.
 std::variant<CipherTable, TableLoadFailed> ReadCipherTable(const std::filesystem::path& path);
 
+// The table in a file's lines, as ReadCipherTable takes it from the file;
+// throws listIndexError as TakeTableLines does.
+CipherTable CipherTableOfLines(const text::LineList& lines);
+
 // Hands a table file's lines to their takers in the order its readers ask
 // for them: the characters (line 1), the packing symbols (line 5), the
 // numbers line (line 3). A file too short for one throws listIndexError for

@@ -139,6 +139,21 @@ std::optional<fs::path> KeepTable(const fs::path& table, std::string_view replac
     return copy;
 }
 
+std::vector<KeptTable> ListKeptTables(const fs::path& table)
+{
+    std::vector<KeptFile> files = keptFilesIn(KeptTablesFolder(table));
+    std::vector<KeptTable> kept;
+    kept.reserve(files.size());
+    for (auto file = files.rbegin(); file != files.rend(); ++file) {
+        // YYYY-MM-DD-HH-MM-SS as YYYY-MM-DD HH:MM:SS.
+        std::string when = file->order.first;
+        when[10] = ' ';
+        when[13] = when[16] = ':';
+        kept.push_back({std::move(file->path), std::move(when)});
+    }
+    return kept;
+}
+
 void TakeBackKeptCopy(const fs::path& table, const fs::path& copy)
 {
     try {

@@ -52,6 +52,21 @@ std::optional<std::filesystem::path> TableLocation::replace(std::string_view byt
     return kept;
 }
 
+std::optional<std::filesystem::path> TableLocation::importFrom(const std::filesystem::path& file) const
+{
+    return replace(text::readFile(file));
+}
+
+void TableLocation::exportTo(const std::filesystem::path& file) const
+{
+    text::copyFileReplacing(readPath(), file);
+}
+
+std::vector<KeptTable> TableLocation::keptTables() const
+{
+    return ListKeptTables(own_);
+}
+
 TableLocation CurrentTableLocation()
 {
     return TableLocationFor(TableFilePath().parent_path(), text::userDataFolder());

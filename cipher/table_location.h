@@ -7,8 +7,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cipher {
+
+// A table that a write replaced, kept in LORVE.old/ beside the table.
+struct KeptTable {
+    std::filesystem::path path;
+    // The local time it was kept, "2026-12-25 04:30:12".
+    std::string keptAt;
+};
 
 // Which LORVE.dat is the current table: the file read and the file a write replaces.
 class TableLocation {
@@ -29,6 +37,14 @@ public:
     // copy, if one was made. When the old table cannot be kept, throws that
     // error and replaces nothing.
     std::optional<std::filesystem::path> replace(std::string_view bytes) const;
+    // The main window's import: the file's bytes, read whole, replace the
+    // current table as replace() does. Gives the kept copy, if one was made.
+    std::optional<std::filesystem::path> importFrom(const std::filesystem::path& file) const;
+    // The main window's export: the table readPath() names, copied over the
+    // file byte for byte.
+    void exportTo(const std::filesystem::path& file) const;
+    // The tables replace() kept, newest first (ListKeptTables); makes no folder.
+    std::vector<KeptTable> keptTables() const;
 
 private:
     std::filesystem::path shipped_;

@@ -21,7 +21,10 @@ enum Commands : unsigned {
     kDecrypt = 1u << static_cast<unsigned>(Command::Decrypt),
     kCheck = 1u << static_cast<unsigned>(Command::Check),
     kGenerate = 1u << static_cast<unsigned>(Command::Generate),
-    kEvery = kEncrypt | kDecrypt | kCheck | kGenerate,
+    kFindTable = 1u << static_cast<unsigned>(Command::FindTable),
+    kImport = 1u << static_cast<unsigned>(Command::Import),
+    kExport = 1u << static_cast<unsigned>(Command::Export),
+    kEvery = kEncrypt | kDecrypt | kCheck | kGenerate | kFindTable | kImport | kExport,
 };
 
 enum class Id { Table, Encoding, Utf8, Verbose, English, Russian, Digits, Chars, Output, Help, Version };
@@ -35,9 +38,9 @@ struct OptionInfo {
 };
 
 constexpr std::array<OptionInfo, 11> kOptions = {{
-    {Id::Table, "table", 't', true, kEncrypt | kDecrypt | kCheck},
-    {Id::Encoding, "encoding", 'e', true, kEncrypt | kDecrypt | kGenerate},
-    {Id::Utf8, "utf8", 0, false, kEncrypt | kDecrypt | kGenerate},
+    {Id::Table, "table", 't', true, kEncrypt | kDecrypt | kCheck | kFindTable},
+    {Id::Encoding, "encoding", 'e', true, kEncrypt | kDecrypt | kGenerate | kFindTable},
+    {Id::Utf8, "utf8", 0, false, kEncrypt | kDecrypt | kGenerate | kFindTable},
     {Id::Verbose, "verbose", 'v', false, kCheck},
     {Id::English, "english", 0, false, kGenerate},
     {Id::Russian, "russian", 0, false, kGenerate},
@@ -48,12 +51,17 @@ constexpr std::array<OptionInfo, 11> kOptions = {{
     {Id::Version, "version", 0, false, kEvery},
 }};
 
-constexpr std::array<std::pair<std::string_view, Command>, 4> kCommands = {{
+constexpr std::array<std::pair<std::string_view, Command>, 7> kCommands = {{
     {"encrypt", Command::Encrypt},
     {"decrypt", Command::Decrypt},
     {"check", Command::Check},
     {"generate", Command::Generate},
+    {"find-table", Command::FindTable},
+    {"import", Command::Import},
+    {"export", Command::Export},
 }};
+
+bool takesFile(Command command) { return command == Command::Import || command == Command::Export; }
 
 std::string inQuotes(std::string_view s) { return "«" + std::string(s) + "»"; }
 
@@ -108,6 +116,11 @@ public:
 
     std::optional<Parsed> operand(std::string_view word)
     {
+        if (command_ && takesFile(*command_) && !file_) {
+            if (word.empty()) return WrongArguments{"пустое имя файла"};
+            file_ = pathOf(word);
+            return std::nullopt;
+        }
         if (command_) return WrongArguments{"лишний аргумент " + inQuotes(word)};
         for (const auto& [name, command] : kCommands)
             if (word == name) command_ = command;
@@ -119,13 +132,17 @@ public:
     Parsed finish()
     {
         if (!command_)
-            return WrongArguments{"не указана команда: encrypt, decrypt, check или generate"};
+            return WrongArguments{
+                "не указана команда: encrypt, decrypt, check, generate, find-table, import или export"};
+        if (takesFile(*command_) && !file_)
+            return WrongArguments{"команде " + commandWord_ + " нужно имя файла таблицы"};
         const unsigned bit = 1u << static_cast<unsigned>(*command_);
         for (const auto& [info, typed] : given_)
             if ((info->commands & bit) == 0)
                 return WrongArguments{"параметр " + inQuotes(typed) + " не относится к команде " +
                                       commandWord_};
         options_.command = *command_;
+        if (file_) options_.file = *file_;
         return options_;
     }
 
@@ -133,6 +150,7 @@ private:
     Options options_;
     std::optional<Command> command_;
     std::string commandWord_;
+    std::optional<std::filesystem::path> file_;
     std::vector<std::pair<const OptionInfo*, std::string>> given_;
 };
 

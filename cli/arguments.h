@@ -13,7 +13,7 @@
 
 namespace cli {
 
-enum class Command { Encrypt, Decrypt, Check, Generate };
+enum class Command { Encrypt, Decrypt, Check, Generate, FindTable, Import, Export };
 
 struct Options {
     Command command = Command::Encrypt;
@@ -25,6 +25,8 @@ struct Options {
     std::optional<std::string> characters;
     // "-" for standard output.
     std::optional<std::filesystem::path> output;
+    // The file that import reads or export writes.
+    std::filesystem::path file;
 };
 
 struct ShowHelp {};

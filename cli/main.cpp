@@ -34,6 +34,9 @@ int run(const Options& options, const LocaleEncodings& locale, const Messages& m
     case Command::Decrypt: return runDecrypt(options, terminal);
     case Command::Check: return runCheck(options, terminal);
     case Command::Generate: return runGenerate(options, terminal);
+    case Command::FindTable: return runFindTable(options, terminal);
+    case Command::Import: return runImport(options, terminal);
+    case Command::Export: return runExport(options);
     }
     return kFailed;
 }

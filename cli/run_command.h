@@ -8,6 +8,7 @@
 #include "cipher/table_location.h"
 
 #include <filesystem>
+#include <string>
 
 namespace cli {
 
@@ -20,6 +21,13 @@ struct Terminal {
     bool textChosen;
     Messages messages;
 };
+
+// A path in a message (UTF-8 on Windows, the bytes as they are on Linux).
+inline std::string pathText(const std::filesystem::path& path)
+{
+    const std::u8string utf8 = path.u8string();
+    return std::string(utf8.begin(), utf8.end());
+}
 
 // The table a command reads: the file --table names, or the current table.
 inline std::filesystem::path tableToRead(const Options& options)
@@ -35,5 +43,12 @@ int runDecrypt(const Options& options, const Terminal& terminal);
 int runCheck(const Options& options, const Terminal& terminal);
 // The generator's Create followed by the editor's Save.
 int runGenerate(const Options& options, const Terminal& terminal);
+// Decrypt of standard input under the current table and every kept one (or
+// the one --table names and those kept beside it): the tables under which it
+// leaves nothing out, on standard output.
+int runFindTable(const Options& options, const Terminal& terminal);
+// The main window's import and export on the current table.
+int runImport(const Options& options, const Terminal& terminal);
+int runExport(const Options& options);
 
 }  // namespace cli

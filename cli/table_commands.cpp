@@ -1,3 +1,4 @@
+#include "cli/counts.h"
 #include "cli/run_command.h"
 
 #include "cipher/cipher_table.h"
@@ -15,17 +16,6 @@
 
 namespace cli {
 namespace {
-
-// "1 шифруемый символ", "2 шифруемых символа", "5 шифруемых символов".
-std::string characterCount(std::size_t count)
-{
-    const std::size_t last = count % 10;
-    const std::size_t lastTwo = count % 100;
-    const char* words = "шифруемых символов";
-    if (last == 1 && lastTwo != 11) words = "шифруемый символ";
-    else if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14)) words = "шифруемых символа";
-    return std::to_string(count) + " " + words;
-}
 
 bool refused(const tables::ComposedTable& table, const Messages& messages)
 {
@@ -63,7 +53,9 @@ int runCheck(const Options& options, const Terminal& terminal)
     if (refused(table, terminal.messages)) return kFailed;
 
     if (options.verbose) {
-        const std::string summary = "Таблица годна: " + characterCount(table.characters.size()) +
+        const std::string summary = "Таблица годна: " +
+                                    countOf(table.characters.size(), "шифруемый символ",
+                                            "шифруемых символа", "шифруемых символов") +
                                     ", символы для упаковки: " +
                                     text::cp1251ToUtf8(table.packingSymbols) +
                                     ", отпечаток " + cipher::TableFingerprint(bytes) + "\n";
@@ -97,7 +89,20 @@ int runGenerate(const Options& options, const Terminal& terminal)
     }
     const auto kept = cipher::CurrentTableLocation().replace(
         cipher::CipherTableFile(table.characters, table.numbersLine, table.packingSymbols));
-    if (kept) terminal.messages.error("Прежняя таблица сохранена в " + kept->string());
+    if (kept) terminal.messages.error("Прежняя таблица сохранена в " + pathText(*kept));
+    return kDone;
+}
+
+int runImport(const Options& options, const Terminal& terminal)
+{
+    const auto kept = cipher::CurrentTableLocation().importFrom(options.file);
+    if (kept) terminal.messages.error("Прежняя таблица сохранена в " + pathText(*kept));
+    return kDone;
+}
+
+int runExport(const Options& options)
+{
+    cipher::CurrentTableLocation().exportTo(options.file);
     return kDone;
 }
 

@@ -2,11 +2,15 @@
 // The tables that writes replace, kept beside the current table in
 // LORVE.old/, so that a replaced key can always be got back.
 
+#include "cipher/table_location.h"
+
 #include <cstddef>
 #include <ctime>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace cipher {
 
@@ -28,6 +32,11 @@ std::filesystem::path KeptTablesFolder(const std::filesystem::path& table);
 std::optional<std::filesystem::path> KeepTable(const std::filesystem::path& table,
                                                std::string_view replacement, std::time_t when,
                                                bool privateFolder);
+
+// The tables KeepTable kept for the table file `table`, newest first; other
+// files in the folder are passed over, and a folder that is missing or
+// cannot be read holds none.
+std::vector<KeptTable> ListKeptTables(const std::filesystem::path& table);
 
 // Takes back the copy KeepTable made when the write that was to replace the
 // table failed and left it as it was: the copy, and its folder if that is

@@ -148,6 +148,28 @@ TEST_F(KeptTables, TheNewestHundredStayAndOtherFilesAreLeftAlone)
     EXPECT_EQ(keptIn(kept_).size(), cipher::KeptTablesLimit + 2);
 }
 
+TEST_F(KeptTables, ListedNewestFirstWithTheTimeEachWasKept)
+{
+    EXPECT_TRUE(cipher::ListKeptTables(table_).empty()) << "no folder yet";
+    for (const char* table : {"A", "B", "C"}) {
+        folder_.write("LORVE.dat", table);
+        cipher::KeepTable(table_, "new", kChristmasMorning, false);
+    }
+    folder_.write("LORVE.dat", "D");
+    cipher::KeepTable(table_, "new", kChristmasMorning + 3600, false);
+    folder_.write("LORVE.old/notes.txt", "mine");
+    fs::create_directory(kept_ / "LORVE-2030-01-01-00-00-00.dat");
+
+    std::vector<std::pair<std::string, std::string>> listed;
+    for (const cipher::KeptTable& kept : cipher::ListKeptTables(table_))
+        listed.emplace_back(readBytes(kept.path), kept.keptAt);
+    EXPECT_EQ(listed, (std::vector<std::pair<std::string, std::string>>{{"D", "2026-12-25 05:30:12"},
+                                                                         {"C", "2026-12-25 04:30:12"},
+                                                                         {"B", "2026-12-25 04:30:12"},
+                                                                         {"A", "2026-12-25 04:30:12"}}));
+    EXPECT_EQ(cipher::TableLocation(table_).keptTables().size(), 4u);
+}
+
 // As an ordinary user: where the old table cannot be kept, the table is not
 // replaced, and the report names the copy that could not be made.
 TEST_F(KeptTables, ATableThatCannotBeKeptIsNotReplaced)

@@ -57,13 +57,18 @@ std::string InputPlaces::packedNumber(std::size_t offset, std::size_t length)
 {
     advanceTo(offset);
     const std::string_view piece = memo_.substr(std::min(offset, memo_.size()), length);
+    return "смещение " + std::to_string(inputOffset_) + ": «" + shownCharacters(piece) + "»";
+}
+
+std::string shownCharacters(std::string_view cp1251, bool goesOn)
+{
     std::string shown;
-    for (std::size_t i = 0; i < piece.size() && i < kShownCharacters; ++i) {
-        const auto byte = static_cast<unsigned char>(piece[i]);
-        shown += isControl(text::cp1251ToUnicode(byte)) ? escapedControl(byte) : text::cp1251ToUtf8(piece.substr(i, 1));
+    for (std::size_t i = 0; i < cp1251.size() && i < kShownCharacters; ++i) {
+        const auto byte = static_cast<unsigned char>(cp1251[i]);
+        shown += isControl(text::cp1251ToUnicode(byte)) ? escapedControl(byte) : text::cp1251ToUtf8(cp1251.substr(i, 1));
     }
-    if (piece.size() > kShownCharacters) shown += "…";
-    return "смещение " + std::to_string(inputOffset_) + ": «" + shown + "»";
+    if (goesOn || cp1251.size() > kShownCharacters) shown += "…";
+    return shown;
 }
 
 }  // namespace cli

@@ -45,4 +45,9 @@ private:
     std::size_t inputOffset_;
 };
 
+// A Windows-1251 text as UTF-8 that cannot act on a terminal: control
+// characters written as \r, \n, \t or \xHH, and a longer text cut after
+// 40 characters with "…", which also marks a text that goesOn.
+std::string shownCharacters(std::string_view cp1251, bool goesOn = false);
+
 }  // namespace cli

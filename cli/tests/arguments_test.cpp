@@ -84,8 +84,8 @@ TEST_P(UsageErrors, NameTheArgumentPointToTheHelpAndExitWith2)
 }
 
 const UsageCase kUsageCases[] = {
-    {"NoArguments", {}, "не указана команда: encrypt, decrypt, check или generate"},
-    {"OptionsButNoCommand", {"--table", "x"}, "не указана команда: encrypt, decrypt, check или generate"},
+    {"NoArguments", {}, "не указана команда: encrypt, decrypt, check, generate, find-table, import или export"},
+    {"OptionsButNoCommand", {"--table", "x"}, "не указана команда: encrypt, decrypt, check, generate, find-table, import или export"},
     {"UnknownCommand", {"scramble"}, "неизвестная команда «scramble»"},
     {"LoneDashIsNoCommand", {"-"}, "неизвестная команда «-»"},
     {"UnknownLongOption", {"encrypt", "--bogus"}, "неизвестный параметр «--bogus»"},
@@ -113,6 +113,13 @@ const UsageCase kUsageCases[] = {
     {"TableForGenerate", {"generate", "--digits", "-t", "x"},
      "параметр «-t» не относится к команде generate"},
     {"EncodingForCheck", {"check", "--utf8"}, "параметр «--utf8» не относится к команде check"},
+    {"ImportWithoutAFile", {"import"}, "команде import нужно имя файла таблицы"},
+    {"ExportWithoutAFile", {"--", "export"}, "команде export нужно имя файла таблицы"},
+    {"ExportToTwoFiles", {"export", "a.dat", "b.dat"}, "лишний аргумент «b.dat»"},
+    {"EmptyFileToImport", {"import", ""}, "пустое имя файла"},
+    {"TableForImport", {"import", "x.dat", "-t", "y.dat"}, "параметр «-t» не относится к команде import"},
+    {"FileForFindTable", {"find-table", "cipher.txt"}, "лишний аргумент «cipher.txt»"},
+    {"VerboseForFindTable", {"find-table", "-v"}, "параметр «-v» не относится к команде find-table"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cli, UsageErrors, testing::ValuesIn(kUsageCases),
@@ -130,7 +137,8 @@ TEST_F(HelpAndVersion, HelpTellsEveryCommandAndOptionAndWhatTheCipherIsNot)
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.out.rfind("Использование: taynovyaz-cli КОМАНДА [ПАРАМЕТР]...\n", 0), 0u);
         for (const char* word :
-             {"encrypt", "decrypt", "check", "generate", "-t, --table=ФАЙЛ",
+             {"encrypt", "decrypt", "check", "generate", "find-table", "import", "export",
+              "отпечаток", "-t, --table=ФАЙЛ",
               "-e, --encoding=КОДИРОВКА", "--utf8", "-v, --verbose", "--english", "--russian",
               "--digits", "--chars=ТЕКСТ", "-o, --output=ФАЙЛ", "-h, --help", "--version",
               "Коды выхода", "не настоящее шифрование", "GnuPG"})

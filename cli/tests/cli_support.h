@@ -173,4 +173,33 @@ protected:
     test_support::TempFolder folder_;
 };
 
+// The program installed for all users: its folder is not the user's, so the
+// current table is the user's own copy once there is one, and the table
+// shipped beside the program until then.
+class CurrentTable : public CliTest {
+protected:
+    CurrentTable()
+    {
+        program_ = programFolder_ / "taynovyaz-cli";
+        std::filesystem::copy_file(TAYNOVYAZ_CLI, program_);
+        programFolder_.write("LORVE.dat", shipped_);
+        std::filesystem::permissions(programFolder_.path(), std::filesystem::perms(0555));
+    }
+    ~CurrentTable() override
+    {
+        std::filesystem::permissions(programFolder_.path(), std::filesystem::perms(0700));
+    }
+
+    Result runInstalled(std::vector<std::string> args, std::string input = {})
+    {
+        return launch({.program = program_.string(), .args = std::move(args), .input = std::move(input),
+                    .environment = {{"LC_ALL", "C.UTF-8"}, {"XDG_DATA_HOME", ""}},
+                    .asOrdinaryUser = true});
+    }
+
+    const std::string shipped_ = tableFile("ab", "5`6`");
+    test_support::TempFolder programFolder_;
+    std::filesystem::path program_;
+};
+
 }  // namespace cli_test

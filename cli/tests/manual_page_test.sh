@@ -25,7 +25,7 @@ folder() { if [ "$1" = en ]; then echo man1; else echo "$1/man1"; fi; }
 "$cli" --help >"$work/help"
 # The commands and options that --help lists, each as the user types it, and
 # its exit statuses.
-words=$(grep -oE '^  [a-z]+ ' "$work/help" | tr -d ' '
+words=$(grep -oE '^  [a-z-]+ ' "$work/help" | tr -d ' '
         grep -oE '^  +(-[a-z], )?--[a-z0-9-]+' "$work/help" | grep -oE -- '-[a-z]\b|--[a-z0-9-]+')
 [ "$(wc -w <<<"$words")" -ge 16 ] || fail "too few options read from --help: $words"
 statuses=$(sed -n '/^Коды выхода:$/,/^$/p' "$work/help" | grep -oE '^  [0-9]+' | tr -d ' ')

@@ -241,42 +241,13 @@ TEST_F(TableTools, GenerateReplacesAFileAndDrawsAfreshEachTime)
     EXPECT_EQ(firstLine(r.out), "\xB8\xC6");
 }
 
-// The program installed for all users: its folder is not the user's, so the
-// current table is the user's own copy once there is one, and the table
-// shipped beside the program until then.
-class CurrentTable : public CliTest {
-protected:
-    CurrentTable()
-    {
-        program_ = programFolder_ / "taynovyaz-cli";
-        std::filesystem::copy_file(TAYNOVYAZ_CLI, program_);
-        programFolder_.write("LORVE.dat", shipped_);
-        std::filesystem::permissions(programFolder_.path(), std::filesystem::perms(0555));
-    }
-    ~CurrentTable() override
-    {
-        std::filesystem::permissions(programFolder_.path(), std::filesystem::perms(0700));
-    }
-
-    Result runInstalled(std::vector<std::string> args, std::string input = {})
-    {
-        return launch({.program = program_.string(), .args = std::move(args), .input = std::move(input),
-                    .environment = {{"LC_ALL", "C.UTF-8"}, {"XDG_DATA_HOME", ""}},
-                    .asOrdinaryUser = true});
-    }
-
-    const std::string shipped_ = tableFile("ab", "5`6`");
-    test_support::TempFolder programFolder_;
-    std::filesystem::path program_;
-};
-
 TEST_F(CurrentTable, GenerateWritesTheUsersCopyWhichEveryCommandThenReads)
 {
     const auto own = folder_ / ".local/share/taynovyaz/LORVE.dat";
     Result r = runInstalled({"check", "-v"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "Таблица годна: 2 шифруемых символа, символы для упаковки: " + kSymbols +
-                         ", отпечаток " + fingerprintOf(own.string()) + "\n");
+                         ", отпечаток " + fingerprintOf((programFolder_ / "LORVE.dat").string()) + "\n");
     r = runInstalled({"encrypt"}, "ab a");
     EXPECT_EQ(r.out, "PAP,QA;PAP\n");
 
@@ -300,6 +271,68 @@ TEST_F(CurrentTable, GenerateWritesTheUsersCopyWhichEveryCommandThenReads)
     EXPECT_EQ(r.err, "");
     r = runInstalled({"decrypt"}, r.out);
     EXPECT_EQ(r.out, "2026 09\n");
+}
+
+// Import and export as the main window's: the bytes as they are, the old
+// table kept, and a refusal that leaves the table as it was.
+TEST_F(CurrentTable, ImportReplacesTheTableKeepingTheOldOneAndExportCopiesItOut)
+{
+    const std::string own = ".local/share/taynovyaz/LORVE.dat";
+    // Not a table at all: imported as it is, as the window imports it.
+    const std::string first = "\xC0\xE1\r\n\0\n\r"s;
+    const std::string second = tableFile("\xE0\xE1", "7`8`");
+    table(first, "first.dat");
+    table(second, "second.txt");
+
+    Result r = runInstalled({"import", "first.dat"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "") << "the table shipped beside the program is no table of the user's to keep";
+    EXPECT_EQ(folder_.read(own), first);
+
+    r = runInstalled({"import", "--", "second.txt"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    const std::string prefix = "Прежняя таблица сохранена в ";
+    ASSERT_EQ(r.err.rfind(prefix, 0), 0u) << r.err;
+    const std::filesystem::path kept = r.err.substr(prefix.size(), r.err.size() - prefix.size() - 1);
+    EXPECT_EQ(kept.parent_path(), folder_ / ".local/share/taynovyaz/LORVE.old");
+    EXPECT_EQ(test_support::readBytes(kept), first);
+    EXPECT_EQ(folder_.read(own), second);
+
+    r = runInstalled({"export", "out.dat"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(folder_.read("out.dat"), second);
+
+    struct Refused {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Refused refusals[] = {
+        {{"import", "missing.dat"},
+         "Тайновязь: Cannot open file \"" + (folder_ / "missing.dat").string() + "\". No such file or directory.\n"},
+        {{"import", ".local"},
+         "Тайновязь: Cannot open file \"" + (folder_ / ".local").string() + "\". Is a directory.\n"},
+        {{"export", "no/such/folder.dat"},
+         "Тайновязь: Cannot create file \"" + (folder_ / "no/such/folder.dat").string() +
+             "\". No such file or directory.\n"},
+    };
+    for (const Refused& refused : refusals) {
+        SCOPED_TRACE(refused.args.at(1));
+        r = runInstalled(refused.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, refused.err);
+        EXPECT_EQ(folder_.read(own), second);
+    }
+
+    // Where the old table cannot be kept, it is not replaced.
+    std::filesystem::remove_all(kept.parent_path());
+    folder_.write(".local/share/taynovyaz/LORVE.old", "in the way");
+    r = runInstalled({"import", "first.dat"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("Тайновязь: Cannot create file \"" + kept.parent_path().string() + "\"", 0), 0u) << r.err;
+    EXPECT_EQ(folder_.read(own), second);
 }
 
 }  // namespace
