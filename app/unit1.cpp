@@ -3,10 +3,12 @@
 #include "cipher/commands.h"
 #include "platform/text/errors.h"
 #include "platform/text/files.h"
+#include "platform/ui/application.h"
 #include "platform/ui/boxes.h"
 #include "platform/ui/local_path.h"
 #include "tables/unit2.h"
 
+#include <QFileInfo>
 #include <QIcon>
 
 #include <memory>
@@ -84,6 +86,8 @@ TForm1::TForm1(cipher::TableLocation table)
     Memo1->setAccessibleName(Memo1->toolTip());
     Button1->setOnClick([this] { N4Click(); });
     Button2->setOnClick([this] { N5Click(); });
+    Memo1->setOnFilesDropped(
+        [this](const QStringList& files) { ui::runCommand([&] { openHandedFiles(files); }); });
     createMenu();
     setTabOrder(Memo1, Button1);
     setTabOrder(Button1, Button2);
@@ -133,6 +137,21 @@ void TForm1::openTextFile(const std::filesystem::path& path)
     textFormat_->opened(file.format);
     if (file.falseMark)
         ui::showErrorBox(this, "Кодировка файла", falseMarkNote(path, *file.falseMark), ui::BoxIcon::Information);
+}
+
+void TForm1::openHandedFiles(const QStringList& fileNames)
+{
+    if (fileNames.isEmpty()) return;
+    if (fileNames.size() > 1) {
+        QStringList others;
+        for (qsizetype i = 1; i < fileNames.size(); ++i) others << "«" + QFileInfo(fileNames[i]).fileName() + "»";
+        ui::showErrorBox(this, "Открытие файла",
+                         "Открыть можно только один файл: открыт «" + QFileInfo(fileNames.front()).fileName() +
+                             "», а " + others.join(", ") + " — нет.",
+                         ui::BoxIcon::Warning);
+    }
+    OpenFile.setFileName(fileNames.front());
+    openTextFile(ui::localPath(fileNames.front()));
 }
 
 void TForm1::N3Click()

@@ -59,6 +59,11 @@ public:
     // not in.
     void openTextFile(const std::filesystem::path& path);
 
+    // Files handed to the program (its command line, a file manager, a drop
+    // on the memo): the first opens as «Открыть...» opens the file chosen,
+    // and the dialog then offers it; a box says that the others did not.
+    void openHandedFiles(const QStringList& fileNames);
+
 private:
     void createMenu();
     void showCommandResult(const std::optional<std::string>& memoText);

@@ -294,6 +294,25 @@ pid=
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 echo "end-to-end: closing the main window during a failing command ended the program with 0"
 
+# --- A file handed on the command line, as a file manager hands it with
+# «Открыть с помощью»: it opens as «Открыть...» opens it, UTF-8 and its line
+# ends kept, so that saving writes the same bytes.
+handed="$work/письмо.txt"
+printf '\xd0\x9f\xd0\xb8\xd1\x81\xd1\x8c\xd0\xbc\xd0\xbe \xe2\x84\x96 1\r\n' > "$handed"
+HOME="$home" ./taynovyaz "$handed" &
+pid=$!
+main=$(wait_for_window '^Тайновязь 0,5л \(beta\)$') || fail "the main window did not appear with a file handed"
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+s
+save_as "$work/handed-saved"
+cmp -s "$work/handed-saved" "$handed" ||
+  fail "the handed file came back as $(od -c "$work/handed-saved" | head -n 2)"
+close_window "$main"
+wait_until program_ended || fail "the program did not end when its main window closed"
+wait "$pid"
+pid=
+echo "end-to-end: a file handed on the command line opened and saved back byte for byte"
+
 leftovers=$(cd "$home" && find . -mindepth 1)
 [ -z "$leftovers" ] || fail "the program wrote into the home folder: $leftovers"
 echo "end-to-end: the home folder is as it was"

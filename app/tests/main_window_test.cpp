@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
 #include <QTest>
 #include <QTextCursor>
 #include <gtest/gtest.h>
@@ -597,6 +599,104 @@ TEST_F(MainWindowTest, CancelledDialogsChangeNothing)
     EXPECT_EQ(script_.dialogs.requests[2].filters,
               QStringList({"Данные (*.dat)", "Текстовые документы (*.txt)"}));
     EXPECT_EQ(script_.dialogs.requests[3].initialFileName, "*.dat");
+}
+
+// The ways a file reaches the window besides «Открыть...».
+enum class Handed { OnTheCommandLine, DroppedOnTheMemo };
+
+class HandedFileTest : public MainWindowTest, public ::testing::WithParamInterface<Handed> {
+protected:
+    void hand(const QStringList& files)
+    {
+        if (GetParam() == Handed::OnTheCommandLine) {
+            ui::runCommand([&] { form1_->openHandedFiles(files); });
+            return;
+        }
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& file : files) urls << QUrl::fromLocalFile(file);
+        data.setUrls(urls);
+        QWidget* target = form1_->Memo1->viewport();
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        EXPECT_TRUE(drop.isAccepted());
+    }
+};
+
+TEST_P(HandedFileTest, OpensAsOpenDoesAsOneUndoStepAndTheDialogThenOffersIt)
+{
+    // UTF-8 with CR LF: Save writes it back as it came only when the text
+    // went in as «Открыть...» reads a file.
+    const std::string bytes = "\xD0\x81\xD0\xB6 \xE4\xB8\xAD\r\nb"s;
+    const auto file = folder_ / "письмо.txt";
+    writeBytes(file, bytes);
+    form1_->Memo1->setMemoText("typed");
+
+    hand({QString::fromStdU16String(file.u16string())});
+    EXPECT_EQ(form1_->Memo1->toPlainText(), QString::fromUtf8("Ёж 中\nb"));
+    EXPECT_TRUE(script_.boxes.shown.empty());
+
+    const auto saved = folder_ / "saved.txt";
+    script_.dialogs.answers = {QString::fromStdString(saved.string()), ""};
+    form1_->N3->trigger();
+    EXPECT_EQ(readBytes(saved), bytes);
+    form1_->N2->trigger();
+    ASSERT_EQ(script_.dialogs.requests.size(), 2u);
+    EXPECT_EQ(script_.dialogs.requests[1].lastChosenFile, QString::fromStdU16String(file.u16string()));
+
+    form1_->Memo1->undo();
+    EXPECT_EQ(form1_->Memo1->memoText(), "typed");
+}
+
+TEST_P(HandedFileTest, AFileThatCannotBeOpenedIsReportedAndTheTextStays)
+{
+    form1_->Memo1->setMemoText("kept");
+    const auto missing = folder_ / "missing.txt";
+    hand({QString::fromStdString(missing.string())});
+    EXPECT_EQ(form1_->Memo1->memoText(), "kept");
+    ASSERT_EQ(script_.boxes.shown.size(), 1u);
+    EXPECT_EQ(script_.boxes.shown[0].kind, ShownBox::Kind::ErrorReport);
+    EXPECT_EQ(script_.boxes.shown[0].text.toStdString(),
+              "Cannot open file \"" + missing.string() + "\". No such file or directory.");
+    EXPECT_TRUE(form1_->isVisible());
+}
+
+TEST_P(HandedFileTest, OfSeveralTheFirstOpensAndABoxNamesTheOthers)
+{
+    writeBytes(folder_ / "a.txt", "first");
+    writeBytes(folder_ / "b.txt", "second");
+    writeBytes(folder_ / "c.txt", "third");
+    QStringList files;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) files << QString::fromStdString((folder_ / name).string());
+    hand(files);
+    EXPECT_EQ(form1_->Memo1->memoText(), "first");
+    ASSERT_EQ(script_.boxes.shown.size(), 1u);
+    EXPECT_EQ(script_.boxes.shown[0].owner, form1_.get());
+    EXPECT_EQ(script_.boxes.shown[0].icon, ui::BoxIcon::Warning);
+    EXPECT_EQ(script_.boxes.shown[0].text, "Открыть можно только один файл: открыт «a.txt», а «b.txt», «c.txt» — нет.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, HandedFileTest,
+                         ::testing::Values(Handed::OnTheCommandLine, Handed::DroppedOnTheMemo),
+                         [](const auto& info) {
+                             return info.param == Handed::OnTheCommandLine ? "OnTheCommandLine" : "DroppedOnTheMemo";
+                         });
+
+TEST_F(MainWindowTest, TextDroppedOnTheMemoIsStillTyped)
+{
+    QMimeData data;
+    data.setText("dropped");
+    QWidget* target = form1_->Memo1->viewport();
+    QDragEnterEvent enter(target->rect().center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(target->rect().center()), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    EXPECT_EQ(form1_->Memo1->memoText(), "dropped");
+    EXPECT_TRUE(script_.boxes.shown.empty());
 }
 
 TEST_F(MainWindowTest, AFailedOpenOrSaveIsReportedAndNothingIsLost)

@@ -79,7 +79,10 @@ for line in 'Name=Taynovyaz' 'Name[ru]=Тайновязь'; do
 done
 grep -qF '<name xml:lang="ru">Тайновязь</name>' "$metainfo" || fail "the metainfo has no Russian name"
 grep -qx 'Categories=Utility;' "$desktop" || fail "the entry's category"
-grep -qx "Exec=\"$prefix/bin/taynovyaz\"" "$desktop" || fail "the entry does not start the installed launcher"
+grep -qx "Exec=\"$prefix/bin/taynovyaz\" %f" "$desktop" || fail "the entry does not start the installed launcher with the file"
+# The program is offered for text files without being made their default.
+grep -qx 'MimeType=text/plain;' "$desktop" || fail "the entry names no text type"
+[ ! -e "$prefix/share/applications/mimeapps.list" ] || fail "the install chose a default application"
 
 # The command-line tool, also through its link on bin/, finds the table
 # beside it, from any folder.

@@ -6,6 +6,7 @@
 #include "platform/ui/internal/caption_fit.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QSettings>
@@ -98,6 +99,16 @@ TApplication::~TApplication() = default;
 void TApplication::setTitle(std::string_view utf8Title)
 {
     titleSlot() = QString::fromUtf8(utf8Title.data(), static_cast<qsizetype>(utf8Title.size()));
+}
+
+QStringList TApplication::handedFiles() const
+{
+    // Qt reads the command line in UTF-16 on Windows and in the file
+    // system's encoding on Linux, as it gives a dialog's names.
+    QStringList files = QCoreApplication::arguments().mid(1);
+    if (!files.isEmpty() && files.front() == QLatin1String("--")) files.removeFirst();
+    for (QString& file : files) file = QFileInfo(file).absoluteFilePath();
+    return files;
 }
 
 int TApplication::run() { return QApplication::exec(); }

@@ -2,6 +2,7 @@
 // The application object: the toolkit, the title, the event loop.
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -18,6 +19,10 @@ public:
 
     // The caption of every error report; set before the first window.
     void setTitle(std::string_view utf8Title);
+    // The files the program was handed (a file manager's «Открыть с
+    // помощью», a double click, a command line), as full paths, in order;
+    // Qt's own options are taken out and "--" before them ends options.
+    QStringList handedFiles() const;
     // Dispatches events until the main window closes.
     int run();
 

@@ -21,6 +21,8 @@ public:
     QString fileName() const { return lastChosen_; }
     // Runs the dialog; false when the user cancels.
     bool execute();
+    // Offers the file the next time, as if it had been chosen in the dialog.
+    void setFileName(const QString& fileName) { lastChosen_ = fileName; }
 
 protected:
     TFileDialog(FileDialogRequest::Kind kind, QWidget* owner, const FileDialogSettings& settings);

@@ -8,8 +8,11 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
+#include <QUrl>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -280,6 +283,40 @@ void TMemo::addLine(std::string_view line)
 bool TMemo::wrapsAnywhere() const
 {
     return wordWrapMode() == QTextOption::WrapAnywhere;
+}
+
+void TMemo::setOnFilesDropped(std::function<void(const QStringList&)> onDrop)
+{
+    onFilesDropped_ = std::move(onDrop);
+}
+
+QStringList TMemo::droppedFiles(const QMimeData* data) const
+{
+    QStringList files;
+    if (!onFilesDropped_ || data == nullptr || isReadOnly()) return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) files << url.toLocalFile();
+    return files;
+}
+
+void TMemo::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (droppedFiles(event->mimeData()).isEmpty()) return QPlainTextEdit::dragEnterEvent(event);
+    event->acceptProposedAction();
+}
+
+void TMemo::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (droppedFiles(event->mimeData()).isEmpty()) return QPlainTextEdit::dragMoveEvent(event);
+    event->acceptProposedAction();
+}
+
+void TMemo::dropEvent(QDropEvent* event)
+{
+    const QStringList files = droppedFiles(event->mimeData());
+    if (files.isEmpty()) return QPlainTextEdit::dropEvent(event);
+    event->acceptProposedAction();
+    onFilesDropped_(files);
 }
 
 namespace {

@@ -4,8 +4,10 @@
 
 #include <QPlainTextEdit>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,9 +78,16 @@ public:
 
     bool wrapsAnywhere() const;
 
+    // Files dropped on the memo go to onDrop, in the order they come, instead
+    // of their names going into the text; without it a drop is the toolkit's.
+    void setOnFilesDropped(std::function<void(const QStringList&)> onDrop);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // paragraphSeparators: the positions of the U+2028 in qtText that stand
@@ -90,7 +99,11 @@ private:
     // Whether the U+2028 at the position stands for U+2029 (see memo.cpp).
     bool holdsParagraphSeparatorAt(int position) const;
 
+    // The local files a drag carries, when the memo takes them as files.
+    QStringList droppedFiles(const QMimeData* data) const;
+
     bool wantReturns_;
+    std::function<void(const QStringList&)> onFilesDropped_;
 };
 
 }  // namespace ui
