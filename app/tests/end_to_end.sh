@@ -14,6 +14,8 @@
 #   encrypts with the main window's button;
 # - closes the main window while a box is open in a command that then fails,
 #   and the program ends with status 0;
+# - starts it with a UTF-8 file of a Russian name on its command line, whose
+#   text Ctrl+S saves back byte for byte;
 # - and leaves the home folder as it found it: no settings file.
 # It runs in a display and a session bus of its own (x_windows.sh).
 #   end_to_end.sh PROGRAM CLI TABLE

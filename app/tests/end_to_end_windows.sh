@@ -6,6 +6,8 @@
 #   encrypted with Ctrl+F1 and saved with Ctrl+S through the system's save
 #   dialog; the bytes match the Linux taynovyaz-cli's and the Windows one's;
 #   and Qt left nothing under HKCU\Software\QtProject;
+# - the program started with a UTF-8 file of a Russian name on its command
+#   line, whose text Ctrl+S saves back byte for byte;
 # - the installer run silently (/S): the program, its shortcuts and its
 #   uninstaller in Program Files; the installed program draws a table in
 #   the generator, which lands in %APPDATA%\Тайновязь, not beside it; the
@@ -77,6 +79,25 @@ if grep -qi 'Software\\\\QtProject' "$WINEPREFIX/user.reg"; then
   fail "the program wrote Qt's settings into the registry"
 fi
 echo "end-to-end (Windows): nothing under HKCU\\Software\\QtProject"
+
+# --- A file handed on the command line, as Explorer's «Открыть с помощью»
+# hands it: a Russian name in UTF-16, a UTF-8 text saved back byte for byte.
+handed="$work/письмо.txt"
+printf '\xd0\x9f\xd0\xb8\xd1\x81\xd1\x8c\xd0\xbc\xd0\xbe \xe2\x84\x96 1\r\n' > "$handed"
+(cd "$portable" && exec wine taynovyaz.exe "$(windows_path "$handed")") &
+main=$(wait_for_window '^Тайновязь 0,5л \(beta\)$') || fail "the main window did not appear with a file handed"
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+s
+dialog=$(wait_for_window '^(Сохранить как|Save As)$') || fail "the save dialog did not appear"
+xdotool windowfocus --sync "$dialog"
+paste "$(windows_path "$work/handed-saved.txt")"
+xdotool key Return
+wait_until file_has "$work/handed-saved.txt" || fail "the handed file's text was not saved"
+cmp -s "$work/handed-saved.txt" "$handed" ||
+  fail "the handed file came back as $(od -c "$work/handed-saved.txt" | head -n 2)"
+echo "end-to-end (Windows): a file handed on the command line opened and saved back byte for byte"
+wineserver -k
+wineserver -w
 
 # --- The installer.
 wine "$setup" /S
