@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -646,7 +647,9 @@ TEST_P(HandedFileTest, OpensAsOpenDoesAsOneUndoStepAndTheDialogThenOffersIt)
     EXPECT_EQ(readBytes(saved), bytes);
     form1_->N2->trigger();
     ASSERT_EQ(script_.dialogs.requests.size(), 2u);
-    EXPECT_EQ(script_.dialogs.requests[1].lastChosenFile, QString::fromStdU16String(file.u16string()));
+    // Either separator, as the platform gives it.
+    EXPECT_EQ(QDir::cleanPath(script_.dialogs.requests[1].lastChosenFile),
+              QDir::cleanPath(QString::fromStdU16String(file.u16string())));
 
     form1_->Memo1->undo();
     EXPECT_EQ(form1_->Memo1->memoText(), "typed");
