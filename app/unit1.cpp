@@ -62,6 +62,7 @@ QString falseMarkNote(const std::filesystem::path& path, const text::FalseMark& 
                        .arg(mark.offset);
     if (mark.zeroByte)
         note += QString(" Текст прочитан до нулевого байта со смещением %1.").arg(*mark.zeroByte);
+    if (mark.loneBreak) note += " При сохранении строки будут разделены CR LF.";
     return note;
 }
 

@@ -420,6 +420,11 @@ INSTANTIATE_TEST_SUITE_P(
         FalseMarkCase{"Utf8CutOffAtTheEnd", "\xEF\xBB\xBF" "ab\xD0"s, "\xEF\xBB\xBF" "ab\xD0"s,
                       "Файл «in.txt» открыт в кодировке Windows-1251: он начинается с метки UTF-8, но байт "
                       "0xD0 со смещением 5 не является частью текста UTF-8."},
+        // Windows-1251 texts break their lines with CR LF; the box says so.
+        FalseMarkCase{"Utf8WithLfBreaks", "\xEF\xBB\xBF" "a\nb\xFF\n"s, "\xEF\xBB\xBF" "a\r\nb\xFF\r\n"s,
+                      "Файл «in.txt» открыт в кодировке Windows-1251: он начинается с метки UTF-8, но байт "
+                      "0xFF со смещением 6 не является частью текста UTF-8. При сохранении строки будут "
+                      "разделены CR LF."},
         // A zero byte ends a Windows-1251 text; the box says where.
         FalseMarkCase{"Utf16OddByteCount", "\xFF\xFE\x1F\x04\x40\x04" "!\0?"s, "\xFF\xFE\x1F\x04\x40\x04!"s,
                       "Файл «in.txt» открыт в кодировке Windows-1251: он начинается с метки UTF-16, но байт "

@@ -169,6 +169,17 @@ void appendUtf16Unit(std::string& out, char16_t unit, bool bigEndian)
     out += bigEndian ? low : high;
 }
 
+bool holdsLoneBreak(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') return true;
+        if (text[i] != '\r') continue;
+        if (i + 1 == text.size() || text[i + 1] != '\n') return true;
+        ++i;
+    }
+    return false;
+}
+
 TextFile windows1251File(std::string bytes, std::optional<FalseMark> falseMark)
 {
     TextFile file;
@@ -177,6 +188,7 @@ TextFile windows1251File(std::string bytes, std::optional<FalseMark> falseMark)
         if (falseMark) falseMark->zeroByte = zero;
         bytes.resize(zero);
     }
+    if (falseMark) falseMark->loneBreak = holdsLoneBreak(bytes);
     file.cp1251 = std::move(bytes);
     file.falseMark = falseMark;
     return file;
@@ -225,7 +237,7 @@ TextFile decodeTextFile(std::string bytes)
     if (!undecoded) return unicodeFile(*marked, true, std::move(text));
     const std::size_t offset = markLength(*marked) + *undecoded;
     const auto byte = static_cast<unsigned char>(bytes[offset]);
-    return windows1251File(std::move(bytes), FalseMark{*marked, offset, byte, std::nullopt});
+    return windows1251File(std::move(bytes), FalseMark{*marked, offset, byte, std::nullopt, false});
 }
 
 TextFile readTextFile(const std::filesystem::path& path, std::size_t characters)

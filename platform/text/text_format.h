@@ -40,6 +40,9 @@ struct FalseMark {
     // Where the Windows-1251 text ends at a zero byte before the file's
     // end: the zero byte's offset.
     std::optional<std::size_t> zeroByte;
+    // Whether the text has a lone CR or LF, which a Windows-1251 text saves
+    // as CR LF.
+    bool loneBreak;
 };
 
 // A text file's bytes as the text they hold.

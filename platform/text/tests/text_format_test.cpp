@@ -14,11 +14,12 @@ inline void PrintTo(const FalseMark& mark, std::ostream* os)
 {
     *os << "{named " << static_cast<int>(mark.named) << ", offset " << mark.offset << ", byte "
         << static_cast<int>(mark.byte) << ", zero byte "
-        << (mark.zeroByte ? std::to_string(*mark.zeroByte) : "none") << "}";
+        << (mark.zeroByte ? std::to_string(*mark.zeroByte) : "none") << ", lone break " << mark.loneBreak << "}";
 }
 inline bool operator==(const FalseMark& a, const FalseMark& b)
 {
-    return a.named == b.named && a.offset == b.offset && a.byte == b.byte && a.zeroByte == b.zeroByte;
+    return a.named == b.named && a.offset == b.offset && a.byte == b.byte && a.zeroByte == b.zeroByte &&
+           a.loneBreak == b.loneBreak;
 }
 
 }  // namespace text
@@ -138,21 +139,26 @@ INSTANTIATE_TEST_SUITE_P(
         // A byte-order mark that claims too much.
         Windows1251Case{"Utf8MarkWithABadByte", "\xEF\xBB\xBF" + kHello + "\xFF \xD0\xBC\xD0\xB8\xD1\x80"s,
                         "\xEF\xBB\xBF" + kHello + "\xFF \xD0\xBC\xD0\xB8\xD1\x80"s,
-                        FalseMark{Encoding::Utf8, 16, 0xFF, std::nullopt}},
+                        FalseMark{Encoding::Utf8, 16, 0xFF, std::nullopt, false}},
         Windows1251Case{"Utf8MarkOnWindows1251", "\xEF\xBB\xBF\xCF\xF0\xE8"s, "\xEF\xBB\xBF\xCF\xF0\xE8"s,
-                        FalseMark{Encoding::Utf8, 3, 0xCF, std::nullopt}},
+                        FalseMark{Encoding::Utf8, 3, 0xCF, std::nullopt, false}},
         Windows1251Case{"Utf8MarkOnAnEncodedSurrogate", "\xEF\xBB\xBF" "a\xED\xA0\x80"s,
-                        "\xEF\xBB\xBF" "a\xED\xA0\x80"s, FalseMark{Encoding::Utf8, 4, 0xED, std::nullopt}},
+                        "\xEF\xBB\xBF" "a\xED\xA0\x80"s, FalseMark{Encoding::Utf8, 4, 0xED, std::nullopt, false}},
         Windows1251Case{"Utf8MarkOnACutOffLastSequence", "\xEF\xBB\xBF" "ab\xD0"s, "\xEF\xBB\xBF" "ab\xD0"s,
-                        FalseMark{Encoding::Utf8, 5, 0xD0, std::nullopt}},
+                        FalseMark{Encoding::Utf8, 5, 0xD0, std::nullopt, false}},
+        // Its breaks are Windows-1251's: a lone LF or CR will be saved as CR LF.
+        Windows1251Case{"Utf8MarkWithLfBreaks", "\xEF\xBB\xBF" "a\r\nb\xFF\nc"s, "\xEF\xBB\xBF" "a\r\nb\xFF\nc"s,
+                        FalseMark{Encoding::Utf8, 7, 0xFF, std::nullopt, true}},
+        Windows1251Case{"Utf8MarkWithACrBreakAtTheEnd", "\xEF\xBB\xBF" "\xFF\r"s, "\xEF\xBB\xBF" "\xFF\r"s,
+                        FalseMark{Encoding::Utf8, 3, 0xFF, std::nullopt, true}},
         Windows1251Case{"Utf16WithAnOddByteCount", "\xFF\xFE" "A\0B"s, "\xFF\xFE" "A"s,
-                        FalseMark{Encoding::Utf16Le, 4, 'B', 3}},
+                        FalseMark{Encoding::Utf16Le, 4, 'B', 3, false}},
         Windows1251Case{"Utf16WithALoneHighHalf", "\xFF\xFE\x1F\x04\x00\xD8" "A\0"s, "\xFF\xFE\x1F\x04"s,
-                        FalseMark{Encoding::Utf16Le, 4, 0x00, 4}},
+                        FalseMark{Encoding::Utf16Le, 4, 0x00, 4, false}},
         Windows1251Case{"Utf16WithAHighHalfAtTheEnd", "\xFF\xFE\xFF\xDB"s, "\xFF\xFE\xFF\xDB"s,
-                        FalseMark{Encoding::Utf16Le, 2, 0xFF, std::nullopt}},
+                        FalseMark{Encoding::Utf16Le, 2, 0xFF, std::nullopt, false}},
         Windows1251Case{"Utf16BigEndianWithALoneLowHalf", "\xFE\xFF\xDF\xFF"s, "\xFE\xFF\xDF\xFF"s,
-                        FalseMark{Encoding::Utf16Be, 2, 0xDF, std::nullopt}}),
+                        FalseMark{Encoding::Utf16Be, 2, 0xDF, std::nullopt, false}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextFile, AUnicodeTextEndsAtItsFirstZeroCharacterWhateverFollows)
