@@ -9,19 +9,17 @@
 #include "platform/text/line_list.h"
 #include "platform/text/random.h"
 #include "platform/text/strings.h"
-#include "table_tools/table_checks.h"
-#include "table_tools/table_drawing.h"
+#include "table_tools/editor_table.h"
 
 #include <unistd.h>
 
 namespace cli {
 namespace {
 
-bool refused(const tables::ComposedTable& table, const Messages& messages)
+bool refused(const tables::SavedTable& saved, const Messages& messages)
 {
-    const auto refusal = tables::checkTable(table);
-    if (refusal) messages.box(refusal->caption, refusal->text);
-    return refusal.has_value();
+    if (saved.refusal) messages.box(saved.refusal->caption, saved.refusal->text);
+    return saved.refusal.has_value();
 }
 
 }  // namespace
@@ -34,23 +32,10 @@ int runCheck(const Options& options, const Terminal& terminal)
     // the editor's empty controls would only say that no packing symbols
     // were typed.
     const std::string bytes = text::readFile(path);
-    const text::LineList lines =
-        text::LineList::fromFileText(std::string_view(bytes).substr(0, bytes.find('\0')));
-    std::string characters;
-    tables::SetChoice sets;
-    std::string_view packingSymbols;
-    std::string_view numbersLine;
-    cipher::TakeTableLines(
-        lines,
-        [&](const std::string& line) {
-            characters = tables::RemoveSpaces(line);
-            sets = tables::takeSets(characters);
-        },
-        [&](const std::string& line) { packingSymbols = line; },
-        [&](const std::string& line) { numbersLine = line; });
-    const tables::ComposedTable table = tables::composeTable(
-        sets, text::trim(characters), text::trim(numbersLine), text::trim(packingSymbols));
-    if (refused(table, terminal.messages)) return kFailed;
+    const tables::SavedTable saved = tables::editorTableOf(
+        text::LineList::fromFileText(std::string_view(bytes).substr(0, bytes.find('\0'))));
+    if (refused(saved, terminal.messages)) return kFailed;
+    const tables::ComposedTable& table = saved.table;
 
     if (options.verbose) {
         const std::string summary = "Таблица годна: " +
@@ -71,24 +56,21 @@ int runGenerate(const Options& options, const Terminal& terminal)
     const std::string typed =
         toCp1251(options.characters.value_or(""), terminal.text, " параметра --chars");
     text::SystemRandom random;
-    const tables::DrawnTable drawn = tables::drawTableFor(options.sets, typed, random);
-    const tables::ComposedTable table = tables::composeTable(
-        options.sets, text::trim(typed), drawn.numbersLine, drawn.packingLetters);
-    if (refused(table, terminal.messages)) return kFailed;
+    const tables::SavedTable saved =
+        tables::saveEditorFields(tables::generatedFields(options.sets, typed, random));
+    if (refused(saved, terminal.messages)) return kFailed;
+    const std::string bytes = tables::tableFile(saved.table);
 
     if (options.output && *options.output == "-") {
-        const std::string bytes =
-            cipher::CipherTableFile(table.characters, table.numbersLine, table.packingSymbols);
         if (!text::writeAll(STDOUT_FILENO, bytes)) throw text::streamWriteError();
         return kDone;
     }
     if (options.output) {
-        cipher::WriteCipherTable(*options.output, table.characters, table.numbersLine,
-                                 table.packingSymbols);
+        cipher::WriteCipherTable(*options.output, saved.table.characters, saved.table.numbersLine,
+                                 saved.table.packingSymbols);
         return kDone;
     }
-    const auto kept = cipher::CurrentTableLocation().replace(
-        cipher::CipherTableFile(table.characters, table.numbersLine, table.packingSymbols));
+    const auto kept = cipher::CurrentTableLocation().replace(bytes);
     if (kept) terminal.messages.error("Прежняя таблица сохранена в " + pathText(*kept));
     return kDone;
 }

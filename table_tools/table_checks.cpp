@@ -23,6 +23,11 @@ bool hasRepeat(std::string_view characters)
     return false;
 }
 
+cipher::Message refusal(const char* caption, const char* text)
+{
+    return {caption, text, cipher::Icon::Error};
+}
+
 }  // namespace
 
 std::string RemoveSpaces(std::string_view text)
@@ -69,31 +74,31 @@ ComposedTable composeTable(SetChoice sets, std::string_view characters,
     return table;
 }
 
-std::optional<Refusal> checkTable(const ComposedTable& table)
+std::optional<cipher::Message> checkTable(const ComposedTable& table)
 {
     if (table.packingSymbols.size() != static_cast<std::size_t>(cipher::PackingSymbolCount))
-        return Refusal{"Недостаточно символов",
+        return refusal("Недостаточно символов",
                        "Вы ввели меньше или больше 30 символов! Символов для упаковки должно быть "
-                       "ровно 30!"};
+                       "ровно 30!");
     if (table.numbersLine.find(kBackquote) == std::string::npos)
-        return Refusal{"Неправильный ввод", "Числа для шифровки должны разделяться апострофом (`)!"};
+        return refusal("Неправильный ввод", "Числа для шифровки должны разделяться апострофом (`)!");
 
     const std::vector<std::string> numbers = cipher::SplitNumbers(table.numbersLine);
     if (numbers.size() != table.characters.size())
-        return Refusal{"Неравное количество символов",
-                       "Несовпадает количество шифруемых символов и чисел для шифровки!"};
+        return refusal("Неравное количество символов",
+                       "Несовпадает количество шифруемых символов и чисел для шифровки!");
     if (hasRepeat(table.characters))
-        return Refusal{"Обнаружен повтор!", "Повторы в шифруемых символах недопустимы!"};
+        return refusal("Обнаружен повтор!", "Повторы в шифруемых символах недопустимы!");
     if (hasRepeat(table.packingSymbols))
-        return Refusal{"Обнаружен повтор!", "Повторы в символах для упаковки недопустимы!"};
+        return refusal("Обнаружен повтор!", "Повторы в символах для упаковки недопустимы!");
 
     const std::string breakNumber = std::to_string(cipher::BreakNumber);
     std::unordered_set<std::string_view> earlier;
     for (const std::string& number : numbers) {
         if (!earlier.insert(number).second)
-            return Refusal{"Обнаружен повтор!", "Повторы в числах для шифровки недопустимы!"};
+            return refusal("Обнаружен повтор!", "Повторы в числах для шифровки недопустимы!");
         if (number == breakNumber)
-            return Refusal{"Недопустимое число", "Нельзя использовать число \"9999\"!"};
+            return refusal("Недопустимое число", "Нельзя использовать число \"9999\"!");
     }
     return std::nullopt;
 }

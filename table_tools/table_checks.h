@@ -3,6 +3,8 @@
 // pass before it is written. No window is involved, so the tests can be run
 // on any texts.
 
+#include "cipher/messages.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,13 +51,8 @@ SetChoice takeSets(std::string& characters);
 ComposedTable composeTable(SetChoice sets, std::string_view characters,
                            std::string_view numbers, std::string_view packingSymbols);
 
-// Why the editor refuses a table: the caption and text of its box (UTF-8).
-struct Refusal {
-    const char* caption;
-    const char* text;
-};
-
-// The first test the table fails, in the editor's order, or nothing.
-std::optional<Refusal> checkTable(const ComposedTable& table);
+// The error box of the first test the table fails, in the editor's order,
+// or nothing.
+std::optional<cipher::Message> checkTable(const ComposedTable& table);
 
 }  // namespace tables

@@ -1,11 +1,10 @@
 #include "tables/unit2.h"
 
-#include "cipher/cipher_table.h"
 #include "platform/text/errors.h"
 #include "platform/text/files.h"
 #include "platform/text/line_list.h"
-#include "platform/text/strings.h"
 #include "platform/ui/boxes.h"
+#include "table_tools/editor_table.h"
 
 #include <string>
 #include <utility>
@@ -58,20 +57,15 @@ void TForm2::FormCreate()
         for (int line = 0; line < 5; ++line) table.add("");
     }
 
-    // Each control is filled as its line is read, so that a short file fills
-    // what comes before its first missing line.
-    cipher::TakeTableLines(
-        table,
-        [&](const std::string& line) {
-            std::string characters = tables::RemoveSpaces(line);
-            const tables::SetChoice sets = tables::takeSets(characters);
-            if (sets.english) CheckBox1->setChecked(true);
-            if (sets.russian) CheckBox2->setChecked(true);
-            if (sets.digits) CheckBox3->setChecked(true);
-            Memo1->addLine(characters);
-        },
-        [&](const std::string& line) { Memo3->addLine(line); },
-        [&](const std::string& line) { Memo2->addLine(line); });
+    // A short file fills what comes before its first missing line.
+    const tables::LoadedTable loaded = tables::loadEditorTable(table);
+    if (loaded.sets.english) CheckBox1->setChecked(true);
+    if (loaded.sets.russian) CheckBox2->setChecked(true);
+    if (loaded.sets.digits) CheckBox3->setChecked(true);
+    if (loaded.characters) Memo1->addLine(*loaded.characters);
+    if (loaded.packingSymbols) Memo3->addLine(*loaded.packingSymbols);
+    if (loaded.numbers) Memo2->addLine(*loaded.numbers);
+    if (loaded.shortFile) throw *loaded.shortFile;
 }
 
 void TForm2::Button1Click()
@@ -87,24 +81,18 @@ void TForm2::Button1Click()
                    "Символы, которых нет в кодировке Windows-1251, в таблице недопустимы! " +
                        ui::unmappableCharacterNote(*found, "в поле «" + group->title() + "»"));
 
-    const std::string memo1 = Memo1->memoText();
-    const std::string memo2 = Memo2->memoText();
-    const std::string memo3 = Memo3->memoText();
+    const tables::SavedTable saved = tables::saveEditorFields(
+        {Memo1->memoText(),
+         {CheckBox1->isChecked(), CheckBox2->isChecked(), CheckBox3->isChecked()},
+         Memo2->memoText(),
+         Memo3->memoText()});
+    Memo1->setMemoText(saved.trimmed.characters);
+    Memo2->setMemoText(saved.trimmed.numbers);
+    Memo3->setMemoText(saved.trimmed.packingSymbols);
+    if (saved.refusal)
+        refuse(QString::fromStdString(saved.refusal->caption), QString::fromStdString(saved.refusal->text));
 
-    const std::string_view trimmed1 = text::trim(memo1);
-    const std::string_view trimmed2 = text::trim(memo2);
-    const std::string_view trimmed3 = text::trim(memo3);
-    Memo1->setMemoText(trimmed1);
-    Memo2->setMemoText(trimmed2);
-    Memo3->setMemoText(trimmed3);
-
-    const tables::ComposedTable table = tables::composeTable(
-        {CheckBox1->isChecked(), CheckBox2->isChecked(), CheckBox3->isChecked()}, trimmed1,
-        trimmed2, trimmed3);
-    if (const auto refusal = tables::checkTable(table)) refuse(refusal->caption, refusal->text);
-
-    const std::string bytes =
-        cipher::CipherTableFile(table.characters, table.numbersLine, table.packingSymbols);
+    const std::string bytes = tables::tableFile(saved.table);
     if (const auto now = tableOnDisk(); now && now != known_ &&
         !ui::askQuestion(this, "Таблица изменилась",
                          "Файл таблицы изменён другой программой после того, как редактор его "

@@ -6,7 +6,6 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
 #include "platform/ui/memo.h"
-#include "table_tools/table_checks.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "tables/unit5.h"
 
-#include "table_tools/table_drawing.h"
+#include "table_tools/editor_table.h"
 #include "tables/unit2.h"
 
 #include <string>
@@ -34,20 +34,16 @@ TForm5::TForm5(ui::TForm* owner, TForm2* editor)
 
 void TForm5::Button1Click()
 {
-    const std::string memoText = Memo1->memoText();
+    const tables::EditorFields fields = tables::generatedFields(
+        {CheckBox1->isChecked(), CheckBox2->isChecked(), CheckBox3->isChecked()}, Memo1->memoText(), random_);
     editor_->Memo1->copyTextFrom(*Memo1);
-    editor_->CheckBox1->setChecked(CheckBox1->isChecked());
-    editor_->CheckBox2->setChecked(CheckBox2->isChecked());
-    editor_->CheckBox3->setChecked(CheckBox3->isChecked());
-
-    const tables::SetChoice sets{CheckBox1->isChecked(), CheckBox2->isChecked(),
-                                 CheckBox3->isChecked()};
-    const tables::DrawnTable drawn = tables::drawTableFor(sets, memoText, random_);
-
+    editor_->CheckBox1->setChecked(fields.sets.english);
+    editor_->CheckBox2->setChecked(fields.sets.russian);
+    editor_->CheckBox3->setChecked(fields.sets.digits);
     editor_->Memo3->setMemoText("");
     editor_->Memo2->setMemoText("");
-    editor_->Memo3->addLine(drawn.packingLetters);
-    editor_->Memo2->addLine(drawn.numbersLine);
+    editor_->Memo3->addLine(fields.packingSymbols);
+    editor_->Memo2->addLine(fields.numbers);
 
     editor_->Button1Click();
 }

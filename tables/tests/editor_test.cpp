@@ -1,6 +1,7 @@
 #include "tables_fixture.h"
 
 #include "cipher/cipher_table.h"
+#include "table_tools/table_checks.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
