@@ -149,7 +149,7 @@ void TForm1::openHandedFiles(const QStringList& fileNames)
         ui::showErrorBox(this, "Открытие файла",
                          "Открыть можно только один файл: открыт «" + QFileInfo(fileNames.front()).fileName() +
                              "», а " + others.join(", ") + " — нет.",
-                         ui::BoxIcon::Warning);
+                         ui::BoxIcon::Information);
     }
     OpenFile.setFileName(fileNames.front());
     openTextFile(ui::localPath(fileNames.front()));

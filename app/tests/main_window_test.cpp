@@ -684,7 +684,8 @@ TEST_P(HandedFileTest, OfSeveralTheFirstOpensAndABoxNamesTheOthers)
     EXPECT_EQ(form1_->Memo1->memoText(), "first");
     ASSERT_EQ(script_.boxes.shown.size(), 1u);
     EXPECT_EQ(script_.boxes.shown[0].owner, form1_.get());
-    EXPECT_EQ(script_.boxes.shown[0].icon, ui::BoxIcon::Warning);
+    // Nothing goes on after it that "skip the rest" would skip.
+    EXPECT_EQ(script_.boxes.shown[0].icon, ui::BoxIcon::Information);
     EXPECT_EQ(script_.boxes.shown[0].text, "Открыть можно только один файл: открыт «a.txt», а «b.txt», «c.txt» — нет.");
 }
 
