@@ -32,7 +32,7 @@ int main(int argc, char** argv)
     Form1->showAndActivate();
     // A file manager's «Открыть с помощью», a double click on a text file or a
     // command line hands the program a file; it opens as «Открыть...» opens one.
-    const QStringList files = application.handedFiles();
-    if (!files.isEmpty()) ui::runCommand([&] { Form1->openHandedFiles(files); });
+    const auto files = application.handedFiles();
+    if (!files.empty()) ui::runCommand([&] { Form1->openHandedFiles(files); });
     return application.run();
 }

@@ -8,7 +8,6 @@
 #include "platform/ui/local_path.h"
 #include "tables/unit2.h"
 
-#include <QFileInfo>
 #include <QIcon>
 
 #include <memory>
@@ -87,8 +86,11 @@ TForm1::TForm1(cipher::TableLocation table)
     Memo1->setAccessibleName(Memo1->toolTip());
     Button1->setOnClick([this] { N4Click(); });
     Button2->setOnClick([this] { N5Click(); });
-    Memo1->setOnFilesDropped(
-        [this](const QStringList& files) { ui::runCommand([&] { openHandedFiles(files); }); });
+    Memo1->setOnFilesDropped([this](const QStringList& names) {
+        std::vector<std::filesystem::path> files;
+        for (const QString& name : names) files.push_back(ui::localPath(name));
+        ui::runCommand([&] { openHandedFiles(files); });
+    });
     createMenu();
     setTabOrder(Memo1, Button1);
     setTabOrder(Button1, Button2);
@@ -140,19 +142,22 @@ void TForm1::openTextFile(const std::filesystem::path& path)
         ui::showErrorBox(this, "Кодировка файла", falseMarkNote(path, *file.falseMark), ui::BoxIcon::Information);
 }
 
-void TForm1::openHandedFiles(const QStringList& fileNames)
+void TForm1::openHandedFiles(const std::vector<std::filesystem::path>& files)
 {
-    if (fileNames.isEmpty()) return;
-    if (fileNames.size() > 1) {
+    if (files.empty()) return;
+    const auto nameOf = [](const std::filesystem::path& file) {
+        return "«" + ui::qtFileName(file.filename()) + "»";
+    };
+    if (files.size() > 1) {
         QStringList others;
-        for (qsizetype i = 1; i < fileNames.size(); ++i) others << "«" + QFileInfo(fileNames[i]).fileName() + "»";
+        for (std::size_t i = 1; i < files.size(); ++i) others << nameOf(files[i]);
         ui::showErrorBox(this, "Открытие файла",
-                         "Открыть можно только один файл: открыт «" + QFileInfo(fileNames.front()).fileName() +
-                             "», а " + others.join(", ") + " — нет.",
+                         "Открыть можно только один файл: открыт " + nameOf(files.front()) + ", а " +
+                             others.join(", ") + " — нет.",
                          ui::BoxIcon::Information);
     }
-    OpenFile.setFileName(fileNames.front());
-    openTextFile(ui::localPath(fileNames.front()));
+    OpenFile.setFileName(ui::qtFileName(files.front()));
+    openTextFile(files.front());
 }
 
 void TForm1::N3Click()

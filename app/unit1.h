@@ -10,8 +10,10 @@
 #include "platform/ui/menu.h"
 
 #include <filesystem>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class TForm2;
@@ -62,7 +64,7 @@ public:
     // Files handed to the program (its command line, a file manager, a drop
     // on the memo): the first opens as «Открыть...» opens the file chosen,
     // and the dialog then offers it; a box says that the others did not.
-    void openHandedFiles(const QStringList& fileNames);
+    void openHandedFiles(const std::vector<std::filesystem::path>& files);
 
 private:
     void createMenu();

@@ -1,6 +1,7 @@
 #include "app/unit1.h"
 
 #include "platform/ui/application.h"
+#include "platform/ui/local_path.h"
 #include "tables/unit2.h"
 
 #include "platform/text/testing/temp_folder.h"
@@ -612,7 +613,7 @@ enum class Handed { OnTheCommandLine, DroppedOnTheMemo };
 
 class HandedFileTest : public MainWindowTest, public ::testing::WithParamInterface<Handed> {
 protected:
-    void hand(const QStringList& files)
+    void hand(const std::vector<std::filesystem::path>& files)
     {
         if (GetParam() == Handed::OnTheCommandLine) {
             ui::runCommand([&] { form1_->openHandedFiles(files); });
@@ -620,7 +621,7 @@ protected:
         }
         QMimeData data;
         QList<QUrl> urls;
-        for (const QString& file : files) urls << QUrl::fromLocalFile(file);
+        for (const auto& file : files) urls << QUrl::fromLocalFile(ui::qtFileName(file));
         data.setUrls(urls);
         QWidget* target = form1_->Memo1->viewport();
         const QPoint at = target->rect().center();
@@ -642,7 +643,7 @@ TEST_P(HandedFileTest, OpensAsOpenDoesAsOneUndoStepAndTheDialogThenOffersIt)
     writeBytes(file, bytes);
     form1_->Memo1->setMemoText("typed");
 
-    hand({QString::fromStdU16String(file.u16string())});
+    hand({file});
     EXPECT_EQ(form1_->Memo1->toPlainText(), QString::fromUtf8("Ёж 中\nb"));
     EXPECT_TRUE(script_.boxes.shown.empty());
 
@@ -664,7 +665,7 @@ TEST_P(HandedFileTest, AFileThatCannotBeOpenedIsReportedAndTheTextStays)
 {
     form1_->Memo1->setMemoText("kept");
     const auto missing = folder_ / "missing.txt";
-    hand({QString::fromStdString(missing.string())});
+    hand({missing});
     EXPECT_EQ(form1_->Memo1->memoText(), "kept");
     ASSERT_EQ(script_.boxes.shown.size(), 1u);
     EXPECT_EQ(script_.boxes.shown[0].kind, ShownBox::Kind::ErrorReport);
@@ -678,9 +679,7 @@ TEST_P(HandedFileTest, OfSeveralTheFirstOpensAndABoxNamesTheOthers)
     writeBytes(folder_ / "a.txt", "first");
     writeBytes(folder_ / "b.txt", "second");
     writeBytes(folder_ / "c.txt", "third");
-    QStringList files;
-    for (const char* name : {"a.txt", "b.txt", "c.txt"}) files << QString::fromStdString((folder_ / name).string());
-    hand(files);
+    hand({folder_ / "a.txt", folder_ / "b.txt", folder_ / "c.txt"});
     EXPECT_EQ(form1_->Memo1->memoText(), "first");
     ASSERT_EQ(script_.boxes.shown.size(), 1u);
     EXPECT_EQ(script_.boxes.shown[0].owner, form1_.get());

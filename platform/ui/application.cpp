@@ -4,9 +4,9 @@
 #include "platform/ui/accessibility.h"
 #include "platform/ui/boxes.h"
 #include "platform/ui/internal/caption_fit.h"
+#include "platform/ui/local_path.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QSettings>
@@ -78,7 +78,7 @@ void applyPlatformLook(bool keepUsersStyle)
 
 }  // namespace
 
-TApplication::TApplication(int& argc, char** argv)
+TApplication::TApplication(int& argc, char** argv) : argc_(argc), argv_(argv)
 {
     const bool keepUsersStyle = userChoseStyle(argc, argv);
     qt_ = std::make_unique<QApplication>(argc, argv);
@@ -101,14 +101,9 @@ void TApplication::setTitle(std::string_view utf8Title)
     titleSlot() = QString::fromUtf8(utf8Title.data(), static_cast<qsizetype>(utf8Title.size()));
 }
 
-QStringList TApplication::handedFiles() const
+std::vector<std::filesystem::path> TApplication::handedFiles() const
 {
-    // Qt reads the command line in UTF-16 on Windows and in the file
-    // system's encoding on Linux, as it gives a dialog's names.
-    QStringList files = QCoreApplication::arguments().mid(1);
-    if (!files.isEmpty() && files.front() == QLatin1String("--")) files.removeFirst();
-    for (QString& file : files) file = QFileInfo(file).absoluteFilePath();
-    return files;
+    return commandLineFiles(argc_, argv_);
 }
 
 int TApplication::run() { return QApplication::exec(); }

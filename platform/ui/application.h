@@ -2,11 +2,12 @@
 // The application object: the toolkit, the title, the event loop.
 
 #include <QString>
-#include <QStringList>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 class QApplication;
 
@@ -20,13 +21,15 @@ public:
     // The caption of every error report; set before the first window.
     void setTitle(std::string_view utf8Title);
     // The files the program was handed (a file manager's «Открыть с
-    // помощью», a double click, a command line), as full paths, in order;
-    // Qt's own options are taken out and "--" before them ends options.
-    QStringList handedFiles() const;
+    // помощью», a double click, a command line): commandLineFiles.
+    std::vector<std::filesystem::path> handedFiles() const;
     // Dispatches events until the main window closes.
     int run();
 
 private:
+    // Qt takes its own options out of them.
+    int& argc_;
+    char** argv_;
     std::unique_ptr<QApplication> qt_;
 };
 
