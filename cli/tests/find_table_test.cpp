@@ -109,6 +109,23 @@ TEST_F(FindTable, TriesTheTableNamedAndThoseKeptBesideIt)
                          "\t2026-12-25 04:30:12\t" + fingerprintOf(kept) + "\tab a\n");
 }
 
+// The lines are the program's messages: in a Windows-1251 locale, in Windows-1251.
+TEST_F(FindTable, WritesItsLinesInTheLocalesEncoding)
+{
+#ifndef TAYNOVYAZ_TEST_LOCPATH
+    GTEST_SKIP() << "no Windows-1251 locale could be made here";
+#else
+    // "аб" in Windows-1251.
+    const std::string path = table(tableFile("\xE0\xE1", "5`6`"), "mine.dat");
+    const Result r = launch({.args = {"find-table", "-t", path}, .input = kAbA,
+                             .environment = {{"LOCPATH", TAYNOVYAZ_TEST_LOCPATH}, {"LC_ALL", "ru_RU.CP1251"}}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    // "указанная", then "аб а".
+    EXPECT_EQ(r.out, path + "\t\xF3\xEA\xE0\xE7\xE0\xED\xED\xE0\xFF\t" + fingerprintOf(path) + "\t\xE0\xE1 \xE0\n");
+#endif
+}
+
 TEST_F(FindTable, RefusesAnEmptyInputAndInputThatIsNotUtf8)
 {
     struct Refused {
