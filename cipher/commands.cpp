@@ -6,6 +6,9 @@
 #include "cipher/internal/encoder.h"
 #include "cipher/internal/packing.h"
 
+#include "platform/text/cp1251.h"
+#include "platform/text/strings.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -29,57 +32,165 @@ std::optional<CipherTable> tableForCommand(const std::filesystem::path& path,
     return std::move(table);
 }
 
-// The Encrypt command up to the cipher text; nothing when it ends early.
-std::optional<Encoder> startEncryption(std::string_view memoText,
-                                       const std::filesystem::path& table, const MessageSink& show)
+// A memo text held whole, as the window holds it.
+class WholeMemo final : public MemoSource {
+public:
+    explicit WholeMemo(std::string_view text) : text_(text) {}
+    std::string_view fill(std::size_t) override { return text_; }
+    bool ended() const override { return true; }
+    void consume(std::size_t count) override { text_.remove_prefix(count); }
+
+private:
+    std::string_view text_;
+};
+
+bool isMemoBlank(char c) { return c != text::kUnmappable && text::isBlank(c); }
+
+// Reads on until the text holds a byte that is not blank, so that a text
+// that is blank through and through ends the command before its table is
+// read, as an empty box does; gives the text from the place reached, or
+// nothing for a blank one. The blanks stay to be read.
+std::optional<std::string_view> firstNonBlankIn(MemoSource& memo, std::size_t piece,
+                                                std::size_t& nonBlank)
 {
-    if (trimMemo(memoText).empty()) return std::nullopt;
-    auto read = tableForCommand(table, show);
-    if (!read) return std::nullopt;
-    std::optional<Encoder> encoder(std::in_place, memoText, std::move(*read), show);
-    if (!encoder->numbersFit()) return std::nullopt;
-    return encoder;
+    std::string_view window = memo.fill(piece);
+    for (std::size_t searched = 0;;) {
+        for (; searched < window.size(); ++searched)
+            if (!isMemoBlank(window[searched])) {
+                nonBlank = searched;
+                return window;
+            }
+        if (memo.ended()) return std::nullopt;
+        window = memo.fill(window.size() + piece);
+    }
+}
+
+// Encryption's passes over one part of the text; once a number of the table
+// cannot be written, nothing more is, and the scan goes on for the warnings.
+void encryptPart(Encoder& encoder, std::string_view part, std::size_t offset, const TextSink& write)
+{
+    encoder.scan(part, offset);
+    if (!encoder.numbersFail()) encoder.write(part, write);
+}
+
+std::size_t lastNonBlankEnd(std::string_view part)
+{
+    std::size_t end = part.size();
+    while (end > 0 && isMemoBlank(part[end - 1])) --end;
+    return end;
 }
 
 }  // namespace
 
+// Only the text's first line is trimmed, and the rest begins with its
+// break: the blanks at the end of the first line are held until the line
+// goes on or ends.
+bool EncryptStream(MemoSource& memo, const std::filesystem::path& table, const MessageSink& show,
+                   const TextSink& write, std::size_t piece)
+{
+    std::size_t nonBlank = 0;
+    const auto first = firstNonBlankIn(memo, piece, nonBlank);
+    if (!first) return false;
+    auto read = tableForCommand(table, show);
+    if (!read) return false;
+    Encoder encoder(std::move(*read), show);
+
+    std::string_view window = *first;
+    std::size_t offset = 0;
+    const std::size_t firstBreak = window.substr(0, nonBlank).find_first_of("\r\n");
+    bool inFirstLine = firstBreak == std::string_view::npos;
+    // The blanks before the first line's text are left out; a first line
+    // that is blank leaves out all of it.
+    const std::size_t skipped = inFirstLine ? nonBlank : firstBreak;
+    memo.consume(skipped);
+    offset += skipped;
+    window.remove_prefix(skipped);
+    for (;;) {
+        std::size_t used = window.size();
+        if (inFirstLine) {
+            const std::size_t lineEnd = std::min(window.find_first_of("\r\n"), window.size());
+            if (lineEnd < window.size() || memo.ended()) {
+                encryptPart(encoder, window.substr(0, lastNonBlankEnd(window.substr(0, lineEnd))), offset, write);
+                inFirstLine = false;
+                const std::string_view rest = window.substr(lineEnd);
+                encryptPart(encoder, rest, offset + lineEnd, write);
+            } else {
+                used = lastNonBlankEnd(window);
+                encryptPart(encoder, window.substr(0, used), offset, write);
+            }
+        } else {
+            encryptPart(encoder, window, offset, write);
+        }
+        memo.consume(used);
+        offset += used;
+        if (memo.ended() && used == window.size()) break;
+        window = memo.fill(window.size() - used + piece);
+    }
+    if (!encoder.numbersFit()) return false;
+    encoder.finish(write);
+    return true;
+}
+
+bool DecryptStream(MemoSource& memo, const std::filesystem::path& table, const MessageSink& show,
+                   const TextSink& write, std::size_t piece)
+{
+    return DecryptStream(memo, table, show, write, piece, text::kProgramPath);
+}
+
+bool DecryptStream(MemoSource& memo, const std::filesystem::path& table, const MessageSink& show,
+                   const TextSink& write, std::size_t piece, text::CodePath path)
+{
+    std::size_t nonBlank = 0;
+    const auto first = firstNonBlankIn(memo, piece, nonBlank);
+    if (!first) return false;
+    const auto read = tableForCommand(table, show);
+    if (!read) return false;
+    // The memo text is read as it is, not trimmed, line breaks included.
+    CipherTextDecoder decoder(*read, show, write, path);
+    std::string_view window = *first;
+    for (std::size_t offset = 0;;) {
+        const std::size_t used = decoder.decode(window, offset, memo.ended());
+        memo.consume(used);
+        offset += used;
+        if (memo.ended() && used == window.size()) break;
+        window = memo.fill(window.size() - used + piece);
+    }
+    decoder.finish();
+    write("\r\n");
+    return true;
+}
+
 std::optional<std::string> Encrypt(std::string_view memoText, const std::filesystem::path& table,
                                    const MessageSink& show)
 {
-    const auto encoder = startEncryption(memoText, table, show);
-    if (!encoder) return std::nullopt;
     std::string memo;
-    memo.reserve(encoder->memoTextBound());
-    encoder->writeMemoText([&memo](std::string_view piece) { memo.append(piece); });
+    if (!EncryptTo(memoText, table, show, [&memo](std::string_view piece) { memo.append(piece); }))
+        return std::nullopt;
     return memo;
 }
 
 bool EncryptTo(std::string_view memoText, const std::filesystem::path& table,
                const MessageSink& show, const TextSink& write)
 {
-    const auto encoder = startEncryption(memoText, table, show);
-    if (!encoder) return false;
-    encoder->writeMemoText(write);
-    return true;
+    WholeMemo memo(memoText);
+    return EncryptStream(memo, table, show, write);
 }
 
 std::optional<std::string> Decrypt(std::string_view memoText, const std::filesystem::path& table,
-                                   const MessageSink& show, const ReadProgress& progress)
+                                   const MessageSink& show)
 {
-    return Decrypt(memoText, table, show, progress, text::kProgramPath);
+    return Decrypt(memoText, table, show, text::kProgramPath);
 }
 
 std::optional<std::string> Decrypt(std::string_view memoText, const std::filesystem::path& table,
-                                   const MessageSink& show, const ReadProgress& progress,
-                                   text::CodePath path)
+                                   const MessageSink& show, text::CodePath path)
 {
-    if (trimMemo(memoText).empty()) return std::nullopt;
-    const auto read = tableForCommand(table, show);
-    if (!read) return std::nullopt;
-    // The memo text is read as it is, not trimmed, line breaks included.
-    std::string memo = DecodeCipherText(*read, show, memoText, progress, path);
-    memo += "\r\n";
-    return memo;
+    WholeMemo memo(memoText);
+    std::string plain;
+    if (!DecryptStream(memo, table, show, [&plain](std::string_view piece) { plain.append(piece); }, kMemoPiece,
+                       path))
+        return std::nullopt;
+    return plain;
 }
 
 std::string IntToBinary(std::int32_t number)

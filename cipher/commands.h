@@ -18,15 +18,10 @@
 
 namespace cipher {
 
-// Told now and then how much of the memo text has been read, from its
-// start, so that a caller holding a long one may let that part go; the
-// command does not read it again but to name the place of a warning.
-using ReadProgress = std::function<void(std::size_t read)>;
-
 std::optional<std::string> Encrypt(std::string_view memoText, const std::filesystem::path& table,
                                    const MessageSink& show);
 std::optional<std::string> Decrypt(std::string_view memoText, const std::filesystem::path& table,
-                                   const MessageSink& show, const ReadProgress& progress = {});
+                                   const MessageSink& show);
 
 // Hands on a text in pieces, in order.
 using TextSink = std::function<void(std::string_view)>;
@@ -36,5 +31,32 @@ using TextSink = std::function<void(std::string_view)>;
 // False when the command ends early.
 bool EncryptTo(std::string_view memoText, const std::filesystem::path& table,
                const MessageSink& show, const TextSink& write);
+
+// A memo text that comes in pieces, as a long input is read.
+class MemoSource {
+public:
+    virtual ~MemoSource() = default;
+    // The text from the place reached on: at least `wanted` bytes of it, or
+    // all that is left. Valid until the next call.
+    virtual std::string_view fill(std::size_t wanted) = 0;
+    // Whether what fill gave last is the whole rest of the text.
+    virtual bool ended() const = 0;
+    // Moves the place on by count bytes of what fill gave.
+    virtual void consume(std::size_t count) = 0;
+};
+
+// How much of a memo text the streaming commands take at a time.
+inline constexpr std::size_t kMemoPiece = std::size_t{16} << 20;
+
+// Encrypt and Decrypt for a text of any length, which is read, converted
+// and written a piece at a time: the results, boxes and their order are
+// those of the commands above. Only what cannot be known before the end
+// differs: where a text longer than one piece ends with an error, the new
+// text of the pieces before it has been written. A warning's place is always
+// within what the last fill gave. False when the command ends early.
+bool EncryptStream(MemoSource& memo, const std::filesystem::path& table, const MessageSink& show,
+                   const TextSink& write, std::size_t piece = kMemoPiece);
+bool DecryptStream(MemoSource& memo, const std::filesystem::path& table, const MessageSink& show,
+                   const TextSink& write, std::size_t piece = kMemoPiece);
 
 }  // namespace cipher

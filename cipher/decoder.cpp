@@ -73,24 +73,168 @@ std::uint64_t separatorsInLast(const char* bytes, std::size_t count, CodePath pa
     return separatorsIn(block.data(), path);
 }
 
-// Each piece's character is worked out from its own bytes, digit by digit.
-// A cipher text repeats the same few pieces, so the character of each short
-// piece is also remembered, looked up by the piece's bytes.
-class Decoder {
+// The plain text as it is written: the characters of each word, and once
+// the word ends, the word trimmed and one space. The text is sized ahead for
+// a block of pieces at a time, so that a character costs no test of its own.
+// Only a table that holds blank characters makes words that may need
+// trimming, and kBlankCharacters says whether it does.
+class PlainWriter {
 public:
-    Decoder(const CipherTable& table, const MessageSink& show, CodePath path);
+    PlainWriter(const MessageSink& show, const TextSink& write) : show_(show), write_(write) {}
 
-    std::string plainText(std::string_view cipherText, const ReadProgress& progress);
+    // Where the part being read starts and its offset in the cipher text,
+    // for the places of the warnings.
+    void placePart(const char* part, std::size_t offset)
+    {
+        part_ = part;
+        partOffset_ = offset;
+    }
 
-private:
+    // Room for the plain text of a part about so long.
+    void expect(std::size_t length) { move(length); }
+
+    // A piece adds two characters at most.
+    void makeRoomForPieces(std::size_t pieces)
+    {
+        if (static_cast<std::size_t>(roomEnd_ - end_) < 2 * pieces) grow(2 * pieces);
+    }
+
+    // The character of the piece of length bytes at piece, or for
+    // kNoCharacter the warning.
     template <bool kBlankCharacters>
-    class PlainWriter;
+    void add(int character, const char* piece, std::size_t length)
+    {
+        if (character == kNoCharacter) [[unlikely]] {
+            show_(symbolNotFound({partOffset_ + static_cast<std::size_t>(piece - part_), length}));
+            return;
+        }
+        const auto c = static_cast<char>(character);
+        *end_++ = c;
+        if constexpr (kBlankCharacters) blankInWord_ = blankInWord_ || text::isBlank(c);
+    }
+
+    // Ends the word when endsWord. Words end at random, so this costs the
+    // same either way.
     template <bool kBlankCharacters>
-    std::string plainTextOf(std::string_view cipherText, const ReadProgress& progress);
+    void endWordIf(bool endsWord)
+    {
+        if constexpr (kBlankCharacters) {
+            if (blankInWord_ && endsWord) {
+                end_ = trimmedWordEnd(wordStart_, end_);
+                blankInWord_ = false;
+            }
+        }
+        *end_ = ' ';
+        end_ += endsWord;
+        if constexpr (kBlankCharacters) wordStart_ = endsWord ? end_ : wordStart_;
+    }
+
+    // Writes what no later part can change: all but the word being read
+    // and the blanks before it, which the trimming of the whole would drop
+    // if the text ended there.
+    template <bool kBlankCharacters>
+    void writeKnown()
+    {
+        char* const begin = buffer_.data();
+        char* const known = blanksBefore(kBlankCharacters ? wordStart_ : end_);
+        writeTrimmedStart(begin, known);
+        const auto kept = static_cast<std::size_t>(end_ - known);
+        const auto wordOffset = kBlankCharacters ? static_cast<std::size_t>(wordStart_ - known) : 0;
+        std::memmove(begin, known, kept);
+        end_ = begin + kept;
+        wordStart_ = begin + wordOffset;
+    }
+
+    // The rest, the whole trimmed.
+    void finish()
+    {
+        writeTrimmedStart(buffer_.data(), blanksBefore(end_));
+        end_ = wordStart_ = buffer_.data();
+    }
 
     // The character of a packed number the table does not hold.
     static constexpr int kNoCharacter = -1;
 
+private:
+
+    char* blanksBefore(char* end) const
+    {
+        while (end > buffer_.data() && text::isBlank(end[-1])) --end;
+        return end;
+    }
+
+    // Writes the text from begin to end, less the blanks that start the
+    // whole.
+    void writeTrimmedStart(const char* begin, const char* end)
+    {
+        if (!started_)
+            while (begin < end && text::isBlank(*begin)) ++begin;
+        if (begin == end) return;
+        write_({begin, static_cast<std::size_t>(end - begin)});
+        started_ = true;
+    }
+
+    void grow(std::size_t needed)
+    {
+        const auto length = static_cast<std::size_t>(end_ - buffer_.data());
+        // Filled ahead in steps of at most 1 MiB within the capacity;
+        // beyond it the buffer grows as strings do.
+        move(length + std::max(needed, std::min<std::size_t>(1 << 20, buffer_.capacity() - length)));
+    }
+
+    // Sizes the buffer to size bytes at least, keeping what it holds.
+    void move(std::size_t size)
+    {
+        const auto length = static_cast<std::size_t>(end_ - buffer_.data());
+        const auto wordLength = static_cast<std::size_t>(end_ - wordStart_);
+        if (buffer_.size() < size) buffer_.resize(size);
+        end_ = buffer_.data() + length;
+        wordStart_ = end_ - wordLength;
+        roomEnd_ = buffer_.data() + buffer_.size();
+    }
+
+    static char* trimmedWordEnd(char* wordStart, char* end)
+    {
+        const std::string_view word = text::trim({wordStart, static_cast<std::size_t>(end - wordStart)});
+        std::memmove(wordStart, word.data(), word.size());
+        return wordStart + word.size();
+    }
+
+    const MessageSink& show_;
+    const TextSink& write_;
+    const char* part_ = nullptr;
+    std::size_t partOffset_ = 0;
+    std::string buffer_;
+    char* end_ = buffer_.data();
+    char* roomEnd_ = buffer_.data();
+    char* wordStart_ = buffer_.data();
+    bool blankInWord_ = false;
+    // Whether a character of the whole has been written, after which its
+    // blanks are no longer at its start.
+    bool started_ = false;
+};
+
+}  // namespace
+
+// Each piece's character is worked out from its own bytes, digit by digit.
+// A cipher text repeats the same few pieces, so the character of each short
+// piece is also remembered, looked up by the piece's bytes.
+class CipherTextDecoder::Decoder {
+public:
+    Decoder(const CipherTable& table, const MessageSink& show, const TextSink& write, CodePath path);
+
+    std::size_t decode(std::string_view part, std::size_t offset, bool last)
+    {
+        return blankCharacters_ ? decodeOf<true>(part, offset, last) : decodeOf<false>(part, offset, last);
+    }
+    void finish() { plain_.finish(); }
+
+private:
+    template <bool kBlankCharacters>
+    std::size_t decodeOf(std::string_view part, std::size_t offset, bool last);
+
+    // The character of a packed number the table does not hold.
+    static constexpr int kNoCharacter = PlainWriter::kNoCharacter;
     // The character of a packed number, or kNoCharacter.
     int characterOfPiece(std::string_view piece) const;
     int characterOfValue(std::uint32_t value) const;
@@ -115,7 +259,6 @@ private:
     void forgetPieces();
     static std::size_t slotOf(const PieceKey& key);
 
-    const MessageSink& show_;
     const CodePath path_;
     DigitsOfBytes digits_;
 
@@ -141,102 +284,15 @@ private:
     static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
     std::vector<RememberedPiece> remembered_;
     std::size_t rememberedCount_ = 0;
+    PlainWriter plain_;
 };
 
-
-}  // namespace
-
-// The plain text as it is written: the characters of each word, and once
-// the word ends, the word trimmed and one space. The text is sized ahead for
-// a block of pieces at a time, so that a character costs no test of its own.
-template <bool kBlankCharacters>
-class Decoder::PlainWriter {
-public:
-    PlainWriter(std::string& text, const MessageSink& show, const char* cipherStart)
-        : text_(text), show_(show), cipherStart_(cipherStart), end_(text.data()),
-          roomEnd_(end_ + text.size()), wordStart_(end_)
-    {
-    }
-
-    // A piece adds two characters at most.
-    void makeRoomForPieces(std::size_t pieces)
-    {
-        if (static_cast<std::size_t>(roomEnd_ - end_) < 2 * pieces) grow(2 * pieces);
-    }
-
-    // The character of the piece of length bytes at piece, or for
-    // kNoCharacter the warning. Only a table that holds blank characters
-    // makes words that may need trimming.
-    void add(int character, const char* piece, std::size_t length)
-    {
-        if (character == kNoCharacter) [[unlikely]] {
-            show_(symbolNotFound({static_cast<std::size_t>(piece - cipherStart_), length}));
-            return;
-        }
-        const auto c = static_cast<char>(character);
-        *end_++ = c;
-        if constexpr (kBlankCharacters) blankInWord_ = blankInWord_ || text::isBlank(c);
-    }
-
-    // Ends the word when endsWord. Words end at random, so this costs the
-    // same either way.
-    void endWordIf(bool endsWord)
-    {
-        if constexpr (kBlankCharacters) {
-            if (blankInWord_ && endsWord) {
-                end_ = trimmedWordEnd(wordStart_, end_);
-                blankInWord_ = false;
-            }
-        }
-        *end_ = ' ';
-        end_ += endsWord;
-        if constexpr (kBlankCharacters) wordStart_ = endsWord ? end_ : wordStart_;
-    }
-
-    // The whole trimmed.
-    void finish()
-    {
-        const char* const begin = text_.data();
-        const std::string_view all = text::trim({begin, static_cast<std::size_t>(end_ - begin)});
-        const auto first = static_cast<std::size_t>(all.data() - begin);
-        text_.resize(first + all.size());
-        text_.erase(0, first);
-    }
-
-private:
-    void grow(std::size_t needed)
-    {
-        const auto length = static_cast<std::size_t>(end_ - text_.data());
-        const auto wordLength = static_cast<std::size_t>(end_ - wordStart_);
-        // Filled ahead in steps of at most 1 MiB within the capacity;
-        // beyond it the string grows as strings do.
-        text_.resize(length + std::max(needed, std::min<std::size_t>(1 << 20, text_.capacity() - length)));
-        end_ = text_.data() + length;
-        wordStart_ = end_ - wordLength;
-        roomEnd_ = text_.data() + text_.size();
-    }
-
-    static char* trimmedWordEnd(char* wordStart, char* end)
-    {
-        const std::string_view word = text::trim({wordStart, static_cast<std::size_t>(end - wordStart)});
-        std::memmove(wordStart, word.data(), word.size());
-        return wordStart + word.size();
-    }
-
-    std::string& text_;
-    const MessageSink& show_;
-    const char* cipherStart_;
-    char* end_;
-    char* roomEnd_;
-    char* wordStart_;
-    bool blankInWord_ = false;
-};
-
-Decoder::Decoder(const CipherTable& table, const MessageSink& show, CodePath path)
-    : show_(show),
-      path_(path),
+CipherTextDecoder::Decoder::Decoder(const CipherTable& table, const MessageSink& show, const TextSink& write,
+                                    CodePath path)
+    : path_(path),
       digits_(digitsOfSymbols(table.PackingSymbols)),
-      remembered_(kSlots, {kEmptySlot, kNoCharacter})
+      remembered_(kSlots, {kEmptySlot, kNoCharacter}),
+      plain_(show, write)
 {
     // The character of each value: that of the first entry of Numbers equal
     // to the value's decimal text. Entries beyond Characters find nothing.
@@ -266,51 +322,45 @@ Decoder::Decoder(const CipherTable& table, const MessageSink& show, CodePath pat
     }
 }
 
-std::string Decoder::plainText(std::string_view cipherText, const ReadProgress& progress)
-{
-    return blankCharacters_ ? plainTextOf<true>(cipherText, progress) : plainTextOf<false>(cipherText, progress);
-}
-
-// The text is split at the separators before any symbol is read.
+// The text is split at the separators before any symbol is read. A part
+// that is not the last is read in whole blocks, each with the bytes after it
+// that the keys of its pieces take.
 template <bool kBlankCharacters>
-std::string Decoder::plainTextOf(std::string_view cipherText, const ReadProgress& progress)
+std::size_t CipherTextDecoder::Decoder::decodeOf(std::string_view part, std::size_t offset, bool last)
 {
-    constexpr std::size_t kProgressStep = 4u << 20;
-    std::size_t reportAt = progress ? kProgressStep : static_cast<std::size_t>(-1);
-    std::string text;
-    text.reserve(cipherText.size() / 2 + 16);
-    PlainWriter<kBlankCharacters> plain(text, show_, cipherText.data());
-    const char* const textEnd = cipherText.data() + cipherText.size();
-    const char* start = cipherText.data();
-    for (const char* block = start; block < textEnd; block += kBlock) {
-        // What lies before the piece being read is not read again.
-        if (const auto read = static_cast<std::size_t>(start - cipherText.data()); read >= reportAt) {
-            progress(read);
-            reportAt = read + kProgressStep;
-        }
+    plain_.placePart(part.data(), offset);
+    plain_.expect(part.size() / 2 + 16);
+    const char* const textEnd = part.data() + part.size();
+    const char* start = part.data();
+    const char* block = start;
+    for (; last ? block < textEnd : static_cast<std::size_t>(textEnd - block) >= kBlock + kKeyBytes; block += kBlock) {
         const auto left = static_cast<std::size_t>(textEnd - block);
         const std::uint64_t separators = left >= kBlock ? separatorsIn(block, path_) : separatorsInLast(block, left, path_);
         // The pieces that end in this block and have their key read.
         const std::size_t shortBelow = left >= kBlock + kKeyBytes ? kShortPiece + 1 : 0;
-        plain.makeRoomForPieces(kBlock);
+        plain_.makeRoomForPieces(kBlock);
         for (std::uint64_t all = separators; all != 0; all &= all - 1) {
             const char* const end = block + static_cast<unsigned>(std::countr_zero(all));
             const auto length = static_cast<std::size_t>(end - start);
-            plain.add(length < shortBelow ? characterOfShortPiece(start, length) : characterOfPiece({start, length}),
-                      start, length);
-            plain.endWordIf(*end == kWordSeparator);
+            plain_.add<kBlankCharacters>(
+                length < shortBelow ? characterOfShortPiece(start, length) : characterOfPiece({start, length}),
+                start, length);
+            plain_.endWordIf<kBlankCharacters>(*end == kWordSeparator);
             start = end + 1;
         }
     }
-    plain.makeRoomForPieces(1);
+    if (!last) {
+        plain_.writeKnown<kBlankCharacters>();
+        return static_cast<std::size_t>(start - part.data());
+    }
+    plain_.makeRoomForPieces(1);
     const auto lastLength = static_cast<std::size_t>(textEnd - start);
-    plain.add(characterOfPiece({start, lastLength}), start, lastLength);
-    plain.endWordIf(true);
-    plain.finish();
-    return text;
+    plain_.add<kBlankCharacters>(characterOfPiece({start, lastLength}), start, lastLength);
+    plain_.endWordIf<kBlankCharacters>(true);
+    return part.size();
 }
 
-int Decoder::characterOfPiece(std::string_view piece) const
+int CipherTextDecoder::Decoder::characterOfPiece(std::string_view piece) const
 {
     std::uint64_t bits = 0;
     std::size_t count = 0;
@@ -322,7 +372,7 @@ int Decoder::characterOfPiece(std::string_view piece) const
     return characterOfValue(static_cast<std::uint32_t>(valueOfDigits(bits, count)));
 }
 
-int Decoder::characterOfValue(std::uint32_t value) const
+int CipherTextDecoder::Decoder::characterOfValue(std::uint32_t value) const
 {
     if (value < denseCharacters_.size()) return denseCharacters_[value];
     if (value < kDenseLimit) return kNoCharacter;
@@ -330,7 +380,7 @@ int Decoder::characterOfValue(std::uint32_t value) const
     return found == sparseCharacters_.end() ? kNoCharacter : found->second;
 }
 
-int Decoder::characterOfShortPiece(const char* piece, std::size_t length)
+int CipherTextDecoder::Decoder::characterOfShortPiece(const char* piece, std::size_t length)
 {
     const PieceKey key{load64(piece) & headBytes_[length],
                        (load64(piece + 8) & tailBytes_[length]) | lengthByte_[length]};
@@ -340,7 +390,7 @@ int Decoder::characterOfShortPiece(const char* piece, std::size_t length)
     return findOrRememberPiece(key, {piece, length});
 }
 
-int Decoder::findOrRememberPiece(PieceKey key, std::string_view piece)
+int CipherTextDecoder::Decoder::findOrRememberPiece(PieceKey key, std::string_view piece)
 {
     std::size_t slot = slotOf(key);
     for (; !(remembered_[slot].key == kEmptySlot); slot = (slot + 1) % kSlots)
@@ -356,22 +406,41 @@ int Decoder::findOrRememberPiece(PieceKey key, std::string_view piece)
     return character;
 }
 
-void Decoder::forgetPieces()
+void CipherTextDecoder::Decoder::forgetPieces()
 {
     std::fill(remembered_.begin(), remembered_.end(), RememberedPiece{kEmptySlot, kNoCharacter});
     rememberedCount_ = 0;
 }
 
-std::size_t Decoder::slotOf(const PieceKey& key)
+std::size_t CipherTextDecoder::Decoder::slotOf(const PieceKey& key)
 {
     return static_cast<std::size_t>(((key.head ^ key.tail) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
 }
 
-std::string DecodeCipherText(const CipherTable& table, const MessageSink& show,
-                             std::string_view cipherText, const ReadProgress& progress,
-                             text::CodePath path)
+CipherTextDecoder::CipherTextDecoder(const CipherTable& table, const MessageSink& show, const TextSink& write,
+                                     CodePath path)
+    : decoder_(std::make_unique<Decoder>(table, show, write, path))
 {
-    return Decoder(table, show, path).plainText(cipherText, progress);
+}
+
+CipherTextDecoder::~CipherTextDecoder() = default;
+
+std::size_t CipherTextDecoder::decode(std::string_view part, std::size_t offset, bool last)
+{
+    return decoder_->decode(part, offset, last);
+}
+
+void CipherTextDecoder::finish() { decoder_->finish(); }
+
+std::string DecodeCipherText(const CipherTable& table, const MessageSink& show, std::string_view cipherText,
+                             CodePath path)
+{
+    std::string plain;
+    const TextSink write = [&plain](std::string_view piece) { plain.append(piece); };
+    CipherTextDecoder decoder(table, show, write, path);
+    decoder.decode(cipherText, 0, true);
+    decoder.finish();
+    return plain;
 }
 
 }  // namespace cipher

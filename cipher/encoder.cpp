@@ -6,19 +6,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace cipher {
 
-Encoder::Encoder(std::string_view memoText, CipherTable table, const MessageSink& show)
-    : table_(std::move(table)), show_(show), memoStart_(memoText.data())
+Encoder::Encoder(CipherTable table, const MessageSink& show)
+    : table_(std::move(table)), show_(show), buffer_(1 + kBlock * kCodeWidth + kCodeWidth + 2)
 {
-    // The text's own lines, whatever a box wraps. Only the first is
-    // trimmed; the rest begins with the first line's break.
-    const std::size_t firstEnd = std::min(memoText.find_first_of("\r\n"), memoText.size());
-    firstLine_ = trimMemo(memoText.substr(0, firstEnd));
-    rest_ = memoText.substr(firstEnd);
-
     position_.fill(kAbsent);
     for (std::size_t i = table_.Characters.size(); i-- > 0;)
         position_[static_cast<unsigned char>(table_.Characters[i])] = i;
@@ -38,9 +31,6 @@ Encoder::Encoder(std::string_view memoText, CipherTable table, const MessageSink
     if (position_[' '] == kAbsent) makeBreak(' ');
     makeBreak('\r');
     makeBreak('\n');
-
-    scan(firstLine_);
-    scan(rest_);
 }
 
 bool Encoder::numbersFit() const
@@ -51,29 +41,29 @@ bool Encoder::numbersFit() const
     return false;
 }
 
-// Each block of the text is built in a buffer that stays in the cache; its
-// last character is held back, since a break may still take its place.
-void Encoder::writeMemoText(const TextSink& write) const
+void Encoder::write(std::string_view part, const TextSink& write)
 {
-    constexpr std::size_t kBlock = 16384;
-    std::vector<char> buffer(1 + kBlock * kCodeWidth + kCodeWidth + 2);
-    char* const start = buffer.data();
-    char* end = start;
-    for (const std::string_view part : {firstLine_, rest_}) {
-        for (std::size_t from = 0; from < part.size(); from += kBlock) {
-            end = emit(part.substr(from, kBlock), start, end);
-            if (end - start > 1) {
-                write(std::string_view(start, static_cast<std::size_t>(end - 1 - start)));
-                start[0] = end[-1];
-                end = start + 1;
-            }
+    char* const start = buffer_.data();
+    for (std::size_t from = 0; from < part.size(); from += kBlock) {
+        char* const end = emit(part.substr(from, kBlock), start, start + held_);
+        held_ = static_cast<std::size_t>(end - start);
+        if (held_ > 1) {
+            write(std::string_view(start, held_ - 1));
+            start[0] = end[-1];
+            held_ = 1;
         }
     }
-    // The break that ends the last line puts ";" in place of the last
-    // character, and that ";" is removed again.
-    if (end != start) --end;
+}
+
+// The break that ends the last line puts ";" in place of the last
+// character, and that ";" is removed again.
+void Encoder::finish(const TextSink& write)
+{
+    char* end = buffer_.data() + held_;
+    if (held_ != 0) --end;
     std::memcpy(end, "\r\n", 2);
-    write(std::string_view(start, static_cast<std::size_t>(end + 2 - start)));
+    write(std::string_view(buffer_.data(), static_cast<std::size_t>(end + 2 - buffer_.data())));
+    held_ = 0;
 }
 
 Encoder::CharacterCode Encoder::breakCode()
@@ -84,16 +74,12 @@ Encoder::CharacterCode Encoder::breakCode()
     return code;
 }
 
-void Encoder::scan(std::string_view part)
+void Encoder::scan(std::string_view part, std::size_t offset)
 {
-    const auto partOffset = static_cast<std::size_t>(part.data() - memoStart_);
-    std::size_t growth = 0;
     for (std::size_t i = 0; i < part.size(); ++i) {
         const auto b = static_cast<unsigned char>(part[i]);
-        if (step_[b] != FirstPassStep::CodeReady) meet(b, partOffset + i);
-        growth += codes_[b].growth;
+        if (step_[b] != FirstPassStep::CodeReady) meet(b, offset + i);
     }
-    bound_ += growth;
 }
 
 // Each number used is read and packed once, when the scan first meets its

@@ -27,7 +27,7 @@ enum Commands : unsigned {
     kEvery = kEncrypt | kDecrypt | kCheck | kGenerate | kFindTable | kImport | kExport,
 };
 
-enum class Id { Table, Encoding, Utf8, Verbose, English, Russian, Digits, Chars, Output, Help, Version };
+enum class Id { Table, Encoding, Utf8, AllWarnings, Verbose, English, Russian, Digits, Chars, Output, Help, Version };
 
 struct OptionInfo {
     Id id;
@@ -37,10 +37,11 @@ struct OptionInfo {
     unsigned commands;  // that the option belongs to
 };
 
-constexpr std::array<OptionInfo, 11> kOptions = {{
+constexpr std::array<OptionInfo, 12> kOptions = {{
     {Id::Table, "table", 't', true, kEncrypt | kDecrypt | kCheck | kFindTable},
     {Id::Encoding, "encoding", 'e', true, kEncrypt | kDecrypt | kGenerate | kFindTable},
     {Id::Utf8, "utf8", 0, false, kEncrypt | kDecrypt | kGenerate | kFindTable},
+    {Id::AllWarnings, "all-warnings", 0, false, kEncrypt | kDecrypt},
     {Id::Verbose, "verbose", 'v', false, kCheck},
     {Id::English, "english", 0, false, kGenerate},
     {Id::Russian, "russian", 0, false, kGenerate},
@@ -106,6 +107,7 @@ public:
             options_.encoding = encoding;
             break;
         }
+        case Id::AllWarnings: options_.allWarnings = true; break;
         case Id::Verbose: options_.verbose = true; break;
         case Id::English: options_.sets.english = true; break;
         case Id::Russian: options_.sets.russian = true; break;

@@ -20,6 +20,8 @@ struct Options {
     std::optional<std::filesystem::path> table;
     std::optional<Encoding> encoding;
     bool verbose = false;
+    // Every warning of encrypt and decrypt, not the first 100 and a count.
+    bool allWarnings = false;
     tables::SetChoice sets;
     // As typed, in the encoding of the text.
     std::optional<std::string> characters;

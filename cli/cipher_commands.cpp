@@ -21,50 +21,151 @@
 namespace cli {
 namespace {
 
-// The text the box would hold once set to the input, which ends at a zero
-// byte; it is read on a file's terms, memory ceiling included. Both commands
-// read a lone CR or LF as they read CR LF, so the breaks are left as they
-// come. Windows-1251 input, and UTF-8 input that is all ASCII (any cipher
-// text of the usual tables), is used where it lies, uncopied.
-class MemoInput {
+// The start of bytes that ends with a whole UTF-8 sequence, where more bytes
+// are to come: a sequence that the next piece ends is left to it.
+std::string_view wholeSequences(std::string_view bytes, bool ended)
+{
+    if (ended) return bytes;
+    std::size_t end = bytes.size();
+    std::size_t continuations = 0;
+    while (end > 0 && continuations < 3 && (static_cast<unsigned char>(bytes[end - 1]) & 0xC0) == 0x80) {
+        --end;
+        ++continuations;
+    }
+    if (end == 0) return bytes;
+    const auto lead = static_cast<unsigned char>(bytes[end - 1]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return length > continuations + 1 ? bytes.substr(0, end - 1) : bytes;
+}
+
+// The text the box would hold once set to standard input, which ends at a
+// zero byte, read a piece at a time. Both commands read a lone CR or LF as
+// they read CR LF, so the breaks are left as they come. Windows-1251 input,
+// and UTF-8 input that is all ASCII (any cipher text of the usual tables),
+// is used where it lies, uncopied; other UTF-8 is converted a piece at a
+// time, and a fault in it named by its offset in the whole input.
+class MemoInput final : public cipher::MemoSource {
 public:
-    explicit MemoInput(const Terminal& terminal)
-        : input_(STDIN_FILENO),
-          encoding_(inputEncoding(terminal.text, terminal.textChosen, input_.text().substr(0, 3)))
+    MemoInput(const Terminal& terminal, InputPlaces& places)
+        : input_(STDIN_FILENO), terminal_(terminal), places_(places)
     {
-        const std::string_view bytes = input_.text().substr(encoding_.textStart);
-        // Cron and "env -i" run in the C locale, where UTF-8 input would
-        // become other letters without a word.
-        if (terminal.textAssumed && encoding_.encoding == Encoding::Windows1251 && text::isMultibyteUtf8(bytes))
-            terminal.messages.error("taynovyaz-cli: ввод похож на UTF-8, но локаль не называет кодировку, "
-                                    "и он прочитан как Windows-1251; для UTF-8 укажите -e utf-8.");
-        if (encoding_.encoding == Encoding::Windows1251 || text::asciiPrefix(bytes) == bytes.size()) {
-            memo_ = bytes;
-        } else {
-            converted_ = toCp1251(bytes, encoding_.encoding, {}, encoding_.textStart);
-            memo_ = converted_;
-        }
     }
     MemoInput(const MemoInput&) = delete;
     MemoInput& operator=(const MemoInput&) = delete;
 
-    std::string_view text() const { return memo_; }
-    // What the input is in, and where its text starts.
-    const InputEncoding& encoding() const { return encoding_; }
-
-    // What has been read of the text need not stay in memory; a converted
-    // text is held whole.
-    void release(std::size_t read) const
+    std::string_view fill(std::size_t wanted) override
     {
-        if (converted_.empty()) input_.release(encoding_.textStart + read);
+        const std::string_view part = filled(wanted);
+        places_.placePart(part, memoOffset_, inputOffset_);
+        return part;
+    }
+
+    bool ended() const override { return ended_; }
+
+    void consume(std::size_t count) override
+    {
+        places_.pass(count);
+        memoOffset_ += count;
+        if (!converting_) {
+            input_.consume(count);
+            inputOffset_ += count;
+            return;
+        }
+        // Only the places of packed numbers are offsets in the input.
+        if (!places_.countsLines())
+            for (const char c : std::string_view(converted_).substr(taken_, count))
+                inputOffset_ += utf8Length(text::cp1251ToUnicode(static_cast<unsigned char>(c)));
+        taken_ += count;
     }
 
 private:
+    static std::size_t utf8Length(char32_t cp) { return cp < 0x80 ? 1 : cp < 0x800 ? 2 : 3; }
+
+    std::string_view filled(std::size_t wanted)
+    {
+        if (!encoding_) startText();
+        if (*encoding_ == Encoding::Windows1251) {
+            const std::string_view bytes = input_.fill(wanted);
+            ended_ = input_.ended();
+            if (!hintJudged_) hint(wholeSequences(bytes, ended_));
+            return bytes;
+        }
+        if (taken_ == converted_.size()) {
+            converted_.clear();
+            taken_ = 0;
+            const std::string_view bytes = input_.fill(wanted);
+            const std::string_view whole = wholeSequences(bytes, input_.ended());
+            converting_ = text::asciiPrefix(whole) != whole.size();
+            if (!converting_) {
+                ended_ = input_.ended() && whole.size() == bytes.size();
+                return whole;
+            }
+        }
+        converted_.erase(0, taken_);
+        taken_ = 0;
+        while (converted_.size() < wanted && !ended_) {
+            const std::string_view bytes = input_.fill(std::max<std::size_t>(wanted - converted_.size(), 4));
+            const std::string_view whole = wholeSequences(bytes, input_.ended());
+            converted_ += toCp1251(whole, Encoding::Utf8, {}, convertedInput_);
+            input_.consume(whole.size());
+            convertedInput_ += whole.size();
+            ended_ = input_.ended() && whole.size() == bytes.size();
+        }
+        return converted_;
+    }
+
+    // The input's encoding, which a byte-order mark at its start may choose;
+    // the mark is no part of the text, but counts in the input's offsets.
+    void startText()
+    {
+        const InputEncoding chosen =
+            inputEncoding(terminal_.text, terminal_.textChosen, input_.fill(3).substr(0, 3));
+        encoding_ = chosen.encoding;
+        input_.consume(chosen.textStart);
+        inputOffset_ = convertedInput_ = chosen.textStart;
+    }
+
+    // Cron and "env -i" run in the C locale, where UTF-8 input would become
+    // other letters without a word; the first piece tells.
+    void hint(std::string_view bytes)
+    {
+        hintJudged_ = true;
+        if (terminal_.textAssumed && text::isMultibyteUtf8(bytes))
+            terminal_.messages.error("taynovyaz-cli: ввод похож на UTF-8, но локаль не называет кодировку, "
+                                     "и он прочитан как Windows-1251; для UTF-8 укажите -e utf-8.");
+    }
+
     text::InputText input_;
-    InputEncoding encoding_;
+    const Terminal& terminal_;
+    InputPlaces& places_;
+    std::optional<Encoding> encoding_;
+    bool ended_ = false;
+    bool hintJudged_ = false;
+    // UTF-8 that is not all ASCII, converted: taken_ bytes of it consumed.
+    bool converting_ = false;
     std::string converted_;
-    std::string_view memo_;
+    std::size_t taken_ = 0;
+    // How much of the input was converted.
+    std::size_t convertedInput_ = 0;
+    // Where the part that fill gives starts, in the memo text and the input.
+    std::size_t memoOffset_ = 0;
+    std::size_t inputOffset_ = 0;
 };
+
+// The first warnings of a run, so that a text the table cannot encode
+// cannot fill a disk with them; --all-warnings writes every one.
+constexpr std::size_t kWarningsShown = 100;
+
+// "1 пропущенный символ", "2 пропущенных символа", "5 пропущенных символов".
+std::string leftOutCharacters(std::size_t count)
+{
+    const std::size_t lastTwo = count % 100;
+    const std::size_t last = count % 10;
+    const char* words = (lastTwo >= 11 && lastTwo <= 14) || last == 0 || last >= 5 ? "пропущенных символов"
+                        : last == 1                                              ? "пропущенный символ"
+                                                                                 : "пропущенных символа";
+    return std::to_string(count) + " " + words;
+}
 
 // Each box goes to standard error, a warning with its place in the input; a
 // command that ends early ends either silently (a blank text) or after an
@@ -74,81 +175,103 @@ public:
     // What a warning of the command is about.
     enum class Warnings { Characters, PackedNumbers };
 
-    Boxes(const Terminal& terminal, const MemoInput& input, Warnings warnings)
-        : places_(input.text(), input.encoding().encoding, input.encoding().textStart),
-          sink_([this, &terminal, warnings](const cipher::Message& message) {
+    Boxes(const Terminal& terminal, Warnings warnings, bool allWarnings)
+        : places_(terminal.text, warnings == Warnings::Characters),
+          sink_([this, &terminal, warnings, allWarnings](const cipher::Message& message) {
               if (message.icon == cipher::Icon::Error) errorShown_ = true;
               if (!message.place) {
                   terminal.messages.box(message.caption, message.text);
                   return;
               }
-              leftOut_ = true;
+              if (warningsSeen_++ == kWarningsShown && !allWarnings) leftOutCaption_ = message.caption;
+              if (!leftOutCaption_.empty()) return;
               const auto [offset, length] = *message.place;
               const std::string place = warnings == Warnings::Characters
                                             ? places_.character(offset)
                                             : places_.packedNumber(offset, length);
               terminal.messages.box(message.caption, message.text + " (" + place + ")");
-          })
+          }),
+          terminal_(terminal)
     {
     }
     Boxes(const Boxes&) = delete;
     Boxes& operator=(const Boxes&) = delete;
 
+    InputPlaces& places() { return places_; }
     const cipher::MessageSink& sink() const { return sink_; }
-    int status(bool done) const
+
+    // Runs the command and gives its exit status; the warnings that were
+    // not shown are counted on one line once they are over, also when the
+    // command ends with an error.
+    template <typename Command>
+    int status(const Command& command)
     {
+        bool done = false;
+        try {
+            done = command();
+        } catch (...) {
+            countLeftOut();
+            throw;
+        }
+        countLeftOut();
         if (!done) return errorShown_ ? kFailed : kDone;
-        return leftOut_ ? kLeftOut : kDone;
+        return warningsSeen_ != 0 ? kLeftOut : kDone;
     }
 
 private:
+    void countLeftOut() const
+    {
+        if (leftOutCaption_.empty()) return;
+        terminal_.messages.box(leftOutCaption_,
+                               "… и ещё " + leftOutCharacters(warningsSeen_ - kWarningsShown));
+    }
+
     InputPlaces places_;
     bool errorShown_ = false;
-    bool leftOut_ = false;
+    std::size_t warningsSeen_ = 0;
+    std::string leftOutCaption_;
     cipher::MessageSink sink_;
+    const Terminal& terminal_;
 };
 
 }  // namespace
 
 int runEncrypt(const Options& options, const Terminal& terminal)
 {
-    const MemoInput input(terminal);
-    const std::string_view memoText = input.text();
     const std::filesystem::path table = tableToRead(options);
-    Boxes boxes(terminal, input, Boxes::Warnings::Characters);
-    // The cipher text is several times longer than the text: it goes out in
-    // pieces instead of being held whole, and is written while the next
-    // piece is made.
+    Boxes boxes(terminal, Boxes::Warnings::Characters, options.allWarnings);
+    MemoInput input(terminal, boxes.places());
+    // The cipher text is several times longer than the text: it is written
+    // while the next piece is made.
     BackgroundWriter out(STDOUT_FILENO);
     OutputText output(terminal.text);
     const cipher::TextSink write = [&](std::string_view piece) { out.write(output.convert(piece)); };
-    const bool done = cipher::EncryptTo(memoText, table, boxes.sink(), write);
-    out.write(output.finish());
-    out.finish();
-    return boxes.status(done);
+    return boxes.status([&] {
+        if (!cipher::EncryptStream(input, table, boxes.sink(), write)) return false;
+        out.write(output.finish());
+        out.finish();
+        return true;
+    });
 }
 
 int runDecrypt(const Options& options, const Terminal& terminal)
 {
-    const MemoInput input(terminal);
-    const std::string_view memoText = input.text();
     const std::filesystem::path table = tableToRead(options);
-    Boxes boxes(terminal, input, Boxes::Warnings::PackedNumbers);
-    // So that a long cipher text and its plain text are not held whole at
-    // once.
-    const auto plain =
-        cipher::Decrypt(memoText, table, boxes.sink(), [&input](std::size_t read) { input.release(read); });
-    if (plain) {
-        // In slices, so that the UTF-8 of a long text is never held whole.
+    Boxes boxes(terminal, Boxes::Warnings::PackedNumbers, options.allWarnings);
+    MemoInput input(terminal, boxes.places());
+    OutputText output(terminal.text);
+    // In slices, so that the UTF-8 of a long text is never held whole.
+    const cipher::TextSink write = [&output](std::string_view piece) {
         constexpr std::size_t kSlice = 1u << 20;
-        OutputText output(terminal.text);
-        const std::string_view all = *plain;
-        for (std::size_t from = 0; from < all.size(); from += kSlice)
-            if (!text::writeAll(STDOUT_FILENO, output.convert(all.substr(from, kSlice))))
+        for (std::size_t from = 0; from < piece.size(); from += kSlice)
+            if (!text::writeAll(STDOUT_FILENO, output.convert(piece.substr(from, kSlice))))
                 throw text::streamWriteError();
+    };
+    return boxes.status([&] {
+        if (!cipher::DecryptStream(input, table, boxes.sink(), write)) return false;
         if (!text::writeAll(STDOUT_FILENO, output.finish())) throw text::streamWriteError();
-    }
-    return boxes.status(plain.has_value());
+        return true;
+    });
 }
 
 namespace {
@@ -226,9 +349,13 @@ void reportNoneReadsIt(std::vector<const TriedTable*> tried, const Messages& mes
 
 int runFindTable(const Options& options, const Terminal& terminal)
 {
-    const MemoInput input(terminal);
-    const std::string_view cipherText = input.text();
-    if (cipher::NothingToDecrypt(cipherText)) {
+    InputPlaces noPlaces(terminal.text, false);
+    MemoInput input(terminal, noPlaces);
+    // Blanks are read on until the text holds more, so that a blank input
+    // is known before any table is read.
+    std::string_view piece = input.fill(cipher::kMemoPiece);
+    while (cipher::NothingToDecrypt(piece) && !input.ended()) piece = input.fill(piece.size() + cipher::kMemoPiece);
+    if (cipher::NothingToDecrypt(piece)) {
         terminal.messages.error("taynovyaz-cli: на вводе нет шифра.");
         return kFailed;
     }
@@ -241,12 +368,12 @@ int runFindTable(const Options& options, const Terminal& terminal)
 
     // Each piece goes to every table in turn, so that the input is read once
     // and let go as decrypt lets it go.
-    constexpr std::size_t kPiece = 1u << 20;
-    for (std::size_t from = 0; from < cipherText.size(); from += kPiece) {
-        const std::string_view piece = cipherText.substr(from, kPiece);
+    for (;;) {
         for (TriedTable& table : tables)
             if (table.trial) table.trial->add(piece);
-        input.release(from + piece.size());
+        input.consume(piece.size());
+        if (input.ended()) break;
+        piece = input.fill(cipher::kMemoPiece);
     }
     bool found = false;
     for (TriedTable& table : tables) {

@@ -1,8 +1,8 @@
 #pragma once
-// Encryption's two passes over a memo text. The first meets each character
-// in text order: it shows the warnings, ends with the index error, and works
-// out once per byte value what the byte adds to the cipher text. The second
-// then costs every character the same few steps.
+// Encryption's two passes over a memo text, a part at a time. The first
+// meets each character in text order: it shows the warnings, ends with the
+// index error, and works out once per byte value what the byte adds to the
+// cipher text. The second then costs every character the same few steps.
 
 #include "cipher/cipher_table.h"
 #include "cipher/commands.h"
@@ -13,26 +13,33 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 #include <string_view>
 
 namespace cipher {
 
 class Encoder {
 public:
-    // The first pass. Shows a warning for each character the table does not
-    // hold; throws listIndexError for the first one without a number.
-    Encoder(std::string_view memoText, CipherTable table, const MessageSink& show);
+    Encoder(CipherTable table, const MessageSink& show);
 
+    // The first pass over the next part of the text, which starts at offset
+    // of the memo text. Shows a warning for each character the table does
+    // not hold; throws listIndexError for the first one without a number.
+    void scan(std::string_view part, std::size_t offset);
+
+    // Whether a number met so far cannot be written, which numbersFit will
+    // report.
+    bool numbersFail() const { return firstInvalid_ || firstUnpackable_; }
     // Throws the first number text of the text that is no integer; false
     // once the box for the first number the format cannot carry is shown.
     bool numbersFit() const;
 
-    // The length that the memo text after the command cannot exceed.
-    std::size_t memoTextBound() const { return bound_ + 2; }
-
-    // The second pass: hands on the memo text after the command, the cipher
-    // text and CR LF, in pieces.
-    void writeMemoText(const TextSink& write) const;
+    // The second pass over a part that was scanned, in text order: hands on
+    // the cipher text so far, in pieces.
+    void write(std::string_view part, const TextSink& write);
+    // Hands on the rest of the memo text after the command: the end of the
+    // cipher text and CR LF.
+    void finish(const TextSink& write);
 
 private:
     // What one character adds to the cipher text: all of text is copied to
@@ -55,24 +62,23 @@ private:
     };
     static constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
 
-    void scan(std::string_view part);
     // The byte b at offset of the memo text.
     void meet(unsigned char b, std::size_t offset);
     char* emit(std::string_view part, char* start, char* end) const;
 
     CipherTable table_;
     const MessageSink& show_;
-    const char* memoStart_;
-    std::string_view firstLine_;
-    std::string_view rest_;
     std::array<std::size_t, 256> position_;
     std::array<FirstPassStep, 256> step_{};
     std::array<CharacterCode, 256> codes_{};
     std::optional<std::size_t> firstInvalid_;
     std::optional<std::size_t> firstUnpackable_;
-    // A break replaces a character and adds nothing, but for the ";" that
-    // may begin the cipher text.
-    std::size_t bound_ = 1;
+    // The cipher text is built a block at a time in a buffer that stays in
+    // the cache; its last character is held back there, since a break may
+    // still take its place.
+    static constexpr std::size_t kBlock = 16384;
+    std::vector<char> buffer_;
+    std::size_t held_ = 0;
 };
 
 }  // namespace cipher

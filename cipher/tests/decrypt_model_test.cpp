@@ -237,7 +237,7 @@ TEST(Decoder, TrailingZeroSymbolStillCounts)
     // Empty pieces after them, so that the two are read as short pieces are.
     const std::string text = one + "," + one + std::string(1, '\0') + std::string(100, ',');
     for (const text::CodePath path : text::builtCodePaths())
-        EXPECT_EQ(cipher::DecodeCipherText(table, show, text, {}, path), "ab" + std::string(100, 'z'))
+        EXPECT_EQ(cipher::DecodeCipherText(table, show, text, path), "ab" + std::string(100, 'z'))
             << text::nameOf(path);
 }
 

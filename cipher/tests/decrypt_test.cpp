@@ -160,21 +160,18 @@ TEST_F(Decrypt, EachWarningNamesThePieceItLeavesOut)
     EXPECT_EQ(out.boxes.size(), expected.size());
 }
 
-TEST_F(Decrypt, TellsHowFarItHasReadAndGivesTheSamePlainText)
+TEST_F(Decrypt, ALongCipherTextComesBackTheSameInPieces)
 {
+    // "ab a", then a word of an unknown number, a and b, then an empty one.
     std::string cipher;
-    while (cipher.size() < (9u << 20)) cipher += abSpaceA + ";";
-    std::vector<std::size_t> told;
-    const auto plain =
-        cipher::Decrypt(cipher, tablePath(), [](const cipher::Message&) {}, [&](std::size_t read) { told.push_back(read); });
-    EXPECT_EQ(plain, decrypt(cipher).memo);
-    ASSERT_GE(told.size(), 2u);
-    for (std::size_t k = 0; k < told.size(); ++k) {
-        EXPECT_LE(told[k], cipher.size());
-        if (k > 0) {
-            EXPECT_GT(told[k], told[k - 1]);
-        }
-    }
+    std::size_t units = 0;
+    for (; cipher.size() < (1u << 20); ++units) cipher += abSpaceA + ";" + s({20}) + "," + abSpaceA + ";;";
+    const Outcome out = decrypt(cipher);
+    ASSERT_TRUE(out.memo);
+    EXPECT_EQ(out.memo->substr(0, 19), "ab a ab a  ab a ab ");
+    EXPECT_EQ(out.memo->substr(out.memo->size() - 11), "ab a ab a\r\n");
+    // The text ends with an empty word too.
+    EXPECT_EQ(out.boxes.size(), 2 * units + 1);
 }
 
 TEST_F(Decrypt, ThirtyTwoDigitsEndTheCommandAfterTheWarningsBefore)

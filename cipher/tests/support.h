@@ -81,24 +81,73 @@ protected:
     }
     void writeTableBytes(std::string_view bytes) { folder_.write("LORVE.dat", bytes); }
 
-    Outcome encrypt(std::string_view memo) { return run(cipher::Encrypt, memo); }
-    Outcome decrypt(std::string_view memo)
-    {
-        return run([](std::string_view m, const std::filesystem::path& t, const cipher::MessageSink& s) {
-            return cipher::Decrypt(m, t, s);
-        }, memo);
-    }
+    // Each command runs on the whole text, and again on the text handed over
+    // a piece at a time; the second must show the same boxes and give the
+    // same text.
+    Outcome encrypt(std::string_view memo) { return runBothWays(cipher::Encrypt, cipher::EncryptStream, memo); }
+    Outcome decrypt(std::string_view memo) { return decrypt(memo, text::kProgramPath); }
     // Along the path given, where the program takes its own.
     Outcome decrypt(std::string_view memo, text::CodePath path)
     {
-        return run([path](std::string_view m, const std::filesystem::path& t, const cipher::MessageSink& s) {
-            return cipher::Decrypt(m, t, s, {}, path);
-        }, memo);
+        return runBothWays(
+            [path](std::string_view m, const std::filesystem::path& t, const cipher::MessageSink& s) {
+                return cipher::Decrypt(m, t, s, path);
+            },
+            [path](cipher::MemoSource& m, const std::filesystem::path& t, const cipher::MessageSink& s,
+                   const cipher::TextSink& w, std::size_t piece) { return cipher::DecryptStream(m, t, s, w, piece, path); },
+            memo);
     }
 
     std::filesystem::path tablePath() const { return folder_ / "LORVE.dat"; }
 
 private:
+    // A memo text that gives no more than it is asked for.
+    class Pieces final : public cipher::MemoSource {
+    public:
+        explicit Pieces(std::string_view text) : text_(text) {}
+        std::string_view fill(std::size_t wanted) override
+        {
+            ended_ = wanted >= text_.size();
+            return text_.substr(0, wanted);
+        }
+        bool ended() const override { return ended_; }
+        void consume(std::size_t count) override { text_.remove_prefix(count); }
+
+    private:
+        std::string_view text_;
+        bool ended_ = false;
+    };
+
+    template <typename Command, typename Stream>
+    Outcome runBothWays(Command command, Stream stream, std::string_view memo)
+    {
+        const Outcome whole = run(command, memo);
+        // Short pieces on short texts, where every boundary can be met.
+        const std::vector<std::size_t> pieces =
+            memo.size() <= 4096 ? std::vector<std::size_t>{1, 2, 7, 100} : std::vector<std::size_t>{65536};
+        for (const std::size_t piece : pieces) {
+            std::string written;
+            const Outcome streamed = run(
+                [&](std::string_view m, const std::filesystem::path& t, const cipher::MessageSink& show)
+                    -> std::optional<std::string> {
+                    Pieces source(m);
+                    const bool done = stream(source, t, show, [&](std::string_view w) { written += w; }, piece);
+                    if (!done) return std::nullopt;
+                    return written;
+                },
+                memo);
+            EXPECT_EQ(streamed.memo, whole.memo) << "in pieces of " << piece;
+            EXPECT_EQ(streamed.boxes, whole.boxes) << "in pieces of " << piece;
+            EXPECT_EQ(streamed.error, whole.error) << "in pieces of " << piece;
+            EXPECT_EQ(streamed.leftOut, whole.leftOut) << "in pieces of " << piece;
+            // A text that ends early within one piece writes nothing.
+            if (!whole.memo && memo.size() <= piece) {
+                EXPECT_EQ(written, "") << "in pieces of " << piece;
+            }
+        }
+        return whole;
+    }
+
     template <typename Command>
     Outcome run(Command command, std::string_view memo)
     {

@@ -2,6 +2,7 @@
 
 #include "platform/text/cp1251.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace cli {
@@ -30,16 +31,46 @@ std::string escapedControl(unsigned char byte)
 
 }  // namespace
 
+void InputPlaces::placePart(std::string_view part, std::size_t memoOffset, std::size_t inputOffset)
+{
+    part_ = part;
+    partOffset_ = memoOffset;
+    at_ = memoOffset;
+    inputOffset_ = inputOffset;
+}
+
+void InputPlaces::pass(std::size_t count)
+{
+    const std::size_t end = partOffset_ + count;
+    if (!countLines_ || end <= at_) return;
+    // Every byte of a long text passes here, warned of or not: the breaks
+    // are counted a kind at a time.
+    const std::string_view rest = part_.substr(at_ - partOffset_, end - at_);
+    const auto crs = static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\r'));
+    const auto lfs = static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\n'));
+    std::size_t crLfs = 0;
+    if (crs != 0 && lfs != 0) {
+        for (std::size_t cr = rest.find('\r'); cr != std::string_view::npos; cr = rest.find('\r', cr + 1))
+            crLfs += cr + 1 < rest.size() && rest[cr + 1] == '\n';
+    }
+    const bool lfAfterCr = afterCr_ && !rest.empty() && rest.front() == '\n';
+    line_ += crs + lfs - crLfs - (lfAfterCr ? 1 : 0);
+    if (const std::size_t last = rest.find_last_of("\r\n"); last != std::string_view::npos)
+        lineStart_ = at_ + last + 1;
+    if (!rest.empty()) afterCr_ = rest.back() == '\r';
+    at_ = end;
+}
+
 void InputPlaces::advanceTo(std::size_t offset)
 {
-    if (offset < at_) *this = InputPlaces(memo_, input_, start_);
-    for (; at_ < offset && at_ < memo_.size(); ++at_) {
-        const auto byte = static_cast<unsigned char>(memo_[at_]);
+    for (; at_ < offset && at_ - partOffset_ < part_.size(); ++at_) {
+        const auto byte = static_cast<unsigned char>(part_[at_ - partOffset_]);
         inputOffset_ += input_ == Encoding::Utf8 ? utf8Length(text::cp1251ToUnicode(byte)) : 1;
         if (byte == '\r' || byte == '\n') {
-            if (byte == '\r' || at_ == 0 || memo_[at_ - 1] != '\r') ++line_;
+            if (byte == '\r' || !afterCr_) ++line_;
             lineStart_ = at_ + 1;
         }
+        afterCr_ = byte == '\r';
     }
 }
 
@@ -48,15 +79,16 @@ std::string InputPlaces::character(std::size_t offset)
     advanceTo(offset);
     std::string place =
         "строка " + std::to_string(line_) + ", позиция " + std::to_string(offset - lineStart_ + 1) + ": ";
-    const char32_t cp = offset < memo_.size() ? text::cp1251ToUnicode(static_cast<unsigned char>(memo_[offset])) : 0;
-    if (!isControl(cp)) place += "«" + text::cp1251ToUtf8(memo_.substr(offset, 1)) + "», ";
+    const std::size_t inPart = offset - partOffset_;
+    const char32_t cp = inPart < part_.size() ? text::cp1251ToUnicode(static_cast<unsigned char>(part_[inPart])) : 0;
+    if (!isControl(cp)) place += "«" + text::cp1251ToUtf8(part_.substr(inPart, 1)) + "», ";
     return place + codePointName(cp);
 }
 
 std::string InputPlaces::packedNumber(std::size_t offset, std::size_t length)
 {
     advanceTo(offset);
-    const std::string_view piece = memo_.substr(std::min(offset, memo_.size()), length);
+    const std::string_view piece = part_.substr(std::min(offset - partOffset_, part_.size()), length);
     return "смещение " + std::to_string(inputOffset_) + ": «" + shownCharacters(piece) + "»";
 }
 

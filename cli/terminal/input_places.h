@@ -1,7 +1,8 @@
 #pragma once
 // Where a command's warning stands, said as a script's author reads the
 // input: for Encrypt the character with its line and column, for Decrypt the
-// packed number with its byte offset.
+// packed number with its byte offset. The memo text comes a part at a time,
+// and each warning is about the part at hand.
 
 #include "cli/terminal/terminal.h"
 
@@ -13,13 +14,19 @@ namespace cli {
 
 class InputPlaces {
 public:
-    // memoText is what the command read (Windows-1251), input the encoding
-    // the input came in, start where the text begins in the input (past a
-    // byte-order mark); memoText must outlive this object.
-    InputPlaces(std::string_view memoText, Encoding input, std::size_t start = 0)
-        : memo_(memoText), input_(input), start_(start), inputOffset_(start)
-    {
-    }
+    // input is the encoding the input came in; lines are counted only for
+    // the places of characters.
+    InputPlaces(Encoding input, bool countLines) : input_(input), countLines_(countLines) {}
+
+    bool countsLines() const { return countLines_; }
+
+    // The part of the memo text (Windows-1251) that the next warnings are
+    // in: it starts at memoOffset of the memo text, and at inputOffset of
+    // the input. Must outlive the calls below.
+    void placePart(std::string_view part, std::size_t memoOffset, std::size_t inputOffset);
+    // The first count bytes of the part are done with: their lines are
+    // counted before they go.
+    void pass(std::size_t count);
 
     // The character at offset of the memo text, as "строка 2, позиция 7:
     // «x», U+0078": lines and columns count characters from 1, and a lone CR,
@@ -28,21 +35,26 @@ public:
     std::string character(std::size_t offset);
     // The packed number of length bytes at offset, as "смещение 12: «QA»":
     // the offset of its first byte in the input, from 0. Control characters
-    // are written as \r, \n, \t or \xHH, and a long one is cut short.
+    // are written as \r, \n, \t or \xHH, and one longer than 40 characters
+    // is cut short.
     std::string packedNumber(std::size_t offset, std::size_t length);
 
 private:
-    // Moves the count of lines and input bytes to offset; warnings come in
-    // text order, so each byte is counted once.
+    // Moves the count of lines and input bytes to offset of the memo text,
+    // within the part; warnings come in text order, so each byte is counted
+    // once.
     void advanceTo(std::size_t offset);
 
-    std::string_view memo_;
     Encoding input_;
-    std::size_t start_;
+    bool countLines_;
+    std::string_view part_;
+    std::size_t partOffset_ = 0;
+    // How far the counts below go, in the memo text.
     std::size_t at_ = 0;
     std::size_t line_ = 1;
     std::size_t lineStart_ = 0;
-    std::size_t inputOffset_;
+    bool afterCr_ = false;
+    std::size_t inputOffset_ = 0;
 };
 
 // A Windows-1251 text as UTF-8 that cannot act on a terminal: control

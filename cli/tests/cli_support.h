@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +32,9 @@ struct Result {
     int status = -1;
     std::string out;
     std::string err;
+    // The run's peak resident size, counted from the fork: that of the
+    // process that runs it counts too.
+    long peakKiB = 0;
 };
 
 // The user the cases that touch files run as when the tests run as root.
@@ -57,6 +61,8 @@ struct Invocation {
     bool asOrdinaryUser = false;
     // Standard output goes here instead of being read back.
     std::filesystem::path stdoutPath;
+    // Standard input comes from here instead of from input.
+    std::filesystem::path stdinPath;
 };
 
 inline std::vector<std::string> environmentFor(const Invocation& run, const std::filesystem::path& home)
@@ -90,7 +96,7 @@ inline std::vector<std::string> environmentFor(const Invocation& run, const std:
 // Runs the case in the folder, its working directory and home.
 inline Result runIn(const test_support::TempFolder& folder, const Invocation& run)
 {
-    const auto in = folder.write(".stdin", run.input);
+    const auto in = run.stdinPath.empty() ? folder.write(".stdin", run.input) : run.stdinPath;
     const auto out = run.stdoutPath.empty() ? folder / ".stdout" : run.stdoutPath;
     const auto err = folder / ".stderr";
 
@@ -126,7 +132,9 @@ inline Result runIn(const test_support::TempFolder& folder, const Invocation& ru
     }
     Result result;
     int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return result;
+    rusage usage{};
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid) return result;
+    result.peakKiB = usage.ru_maxrss;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     if (run.stdoutPath.empty()) result.out = folder.read(".stdout");
     result.err = folder.read(".stderr");

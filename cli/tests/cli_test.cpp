@@ -193,16 +193,16 @@ TEST_F(CipherCommands, ATableThatNeverEndsEndsAtOnceAsAnEmptyOneDoes)
     }
 }
 
-TEST_F(CipherCommands, RunningOutOfMemoryIsReportedAsTheWindowReportsIt)
+TEST_F(CipherCommands, RunningOutOfMemoryOnATableIsReportedAsTheWindowReportsIt)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizer reserves more address space than a memory limit would let the "
                     "program have";
 #endif
-    // A table, then a text, of "y" lines without end and without a zero
-    // byte, read with 256 MiB of memory.
+    // A table of "y" lines without end and without a zero byte, read whole
+    // with 256 MiB of memory; a text streams (see Streaming).
     const std::string table = this->table(tableFile("y", "1`"));
-    for (const std::string command : {"encrypt --table <(yes)", "encrypt --table \"$1\" < <(yes)"}) {
+    for (const std::string command : {"encrypt --table <(yes)"}) {
         SCOPED_TRACE(command);
         const Result r = launch({.program = "/bin/bash",
                                  .args = {"-c", "ulimit -v 262144 && exec \"$0\" " + command,

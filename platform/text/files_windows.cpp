@@ -164,14 +164,6 @@ void removeAbandonedTemporaryFiles(const fs::path& folder)
     }
 }
 
-// The console behind fd, if it is one.
-HANDLE consoleOf(int fd)
-{
-    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
-    DWORD mode = 0;
-    return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) ? handle : nullptr;
-}
-
 // A console shows Unicode whatever its code page: the bytes are UTF-8 where
 // they are valid UTF-8, else Windows-1251, the rule the program reads texts by.
 bool writeToConsole(HANDLE console, std::string_view bytes)
@@ -247,13 +239,13 @@ std::string files::readBytes(const fs::path& path, bool endAtZero, std::size_t e
 
 std::optional<std::string> files::readConsole(int fd, std::size_t ceiling)
 {
-    if (const HANDLE console = consoleOf(fd)) return readFromConsole(console, ceiling);
+    if (const HANDLE console = windows::consoleOf(fd)) return readFromConsole(console, ceiling);
     return std::nullopt;
 }
 
 bool writeAll(int fd, std::string_view bytes)
 {
-    if (const HANDLE console = consoleOf(fd)) return writeToConsole(console, bytes);
+    if (const HANDLE console = windows::consoleOf(fd)) return writeToConsole(console, bytes);
     while (!bytes.empty()) {
         const unsigned piece = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1u << 30));
         const int written = ::_write(fd, bytes.data(), piece);

@@ -1,64 +1,69 @@
 #include "platform/text/input_text.h"
 
+#include "platform/text/errors.h"
+
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
-#include <new>
+#include <cerrno>
+#include <stdexcept>
 
 namespace text {
+namespace {
 
-InputText::InputText(int fd, std::size_t ceiling)
+std::size_t pageSize() { return static_cast<std::size_t>(::sysconf(_SC_PAGE_SIZE)); }
+
+}  // namespace
+
+bool InputText::mapRest()
 {
     struct stat info {};
-    const off_t offset = ::lseek(fd, 0, SEEK_CUR);
+    const off_t offset = ::lseek(fd_, 0, SEEK_CUR);
     // Files that tell no size (as in /proc) and empty ones are read.
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || offset < 0 || info.st_size <= offset) {
-        read_ = readTextFrom(fd, ceiling);
-        text_ = read_;
-        return;
-    }
+    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || offset < 0 || info.st_size <= offset)
+        return false;
     const auto length = static_cast<std::size_t>(info.st_size - offset);
-    // A mapping starts at a page; the text where the offset is.
-    const auto page = static_cast<off_t>(::sysconf(_SC_PAGE_SIZE));
+    // A mapping starts at a page; the text where the offset is. Under a
+    // limit of address space that a long file passes, the file is read.
+    const auto page = static_cast<off_t>(pageSize());
     const off_t start = offset / page * page;
     const auto skipped = static_cast<std::size_t>(offset - start);
-    void* mapping = ::mmap(nullptr, skipped + length, PROT_READ, MAP_PRIVATE, fd, start);
-    if (mapping == MAP_FAILED) {
-        read_ = readTextFrom(fd, ceiling);
-        text_ = read_;
-        return;
-    }
-    const char* const begin = static_cast<const char*>(mapping) + skipped;
-    const void* zero = std::memchr(begin, 0, length);
-    const std::size_t textLength =
-        zero != nullptr ? static_cast<std::size_t>(static_cast<const char*>(zero) - begin) : length;
-    // The same ceiling as for a text that is read.
-    if (textLength > ceiling) {
-        ::munmap(mapping, skipped + length);
-        throw std::bad_alloc();
-    }
+    void* mapping = ::mmap(nullptr, skipped + length, PROT_READ, MAP_PRIVATE, fd_, start);
+    if (mapping == MAP_FAILED) return false;
     mapping_ = mapping;
-    mappedLength_ = skipped + length;
-    text_ = {begin, textLength};
-    ::lseek(fd, info.st_size, SEEK_SET);
+    mappingLength_ = skipped + length;
+    mapped_ = static_cast<const char*>(mapping) + skipped;
+    mappedLength_ = length;
+    ::lseek(fd_, info.st_size, SEEK_SET);
+    return true;
 }
 
-void InputText::release(std::size_t read) const
+void InputText::releaseMappedBefore(std::size_t offset)
 {
-    if (mapping_ == nullptr) return;
-    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGE_SIZE));
-    const auto* const start = static_cast<const char*>(mapping_);
-    const auto whole = static_cast<std::size_t>(text_.data() + std::min(read, text_.size()) - start) / page * page;
-    // Only advice: the text stays readable whatever comes of it.
-    if (whole != 0) (void)::madvise(mapping_, whole, MADV_DONTNEED);
+    const auto whole = static_cast<std::size_t>(mapped_ + offset - static_cast<const char*>(mapping_)) /
+                       pageSize() * pageSize();
+    // Only advice: the pages come back from the file if read again.
+    if (whole > released_)
+        (void)::madvise(static_cast<char*>(mapping_) + released_, whole - released_, MADV_DONTNEED);
+    released_ = std::max(released_, whole);
 }
 
-InputText::~InputText()
+void InputText::unmap()
 {
-    if (mapping_ != nullptr) ::munmap(mapping_, mappedLength_);
+    if (mapping_ != nullptr) ::munmap(mapping_, mappingLength_);
+}
+
+bool InputText::readMore(std::size_t most)
+{
+    for (;;) {
+        const ssize_t got = ::read(fd_, buffer_.data() + filled_, most);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw std::runtime_error(systemReason(errno));
+        filled_ += static_cast<std::size_t>(got);
+        return got > 0;
+    }
 }
 
 }  // namespace text

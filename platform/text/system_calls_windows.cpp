@@ -3,6 +3,7 @@
 #include "platform/text/errors.h"
 
 #include <windows.h>
+#include <io.h>
 
 #include <cerrno>
 
@@ -62,6 +63,13 @@ std::string reason(unsigned long error)
                              text.back() == '\n'))
         text.pop_back();
     return text;
+}
+
+void* consoleOf(int fd)
+{
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) ? handle : nullptr;
 }
 
 }  // namespace text::windows

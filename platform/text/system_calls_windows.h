@@ -17,4 +17,8 @@ std::string fromWide(std::wstring_view utf16);
 // system's English message otherwise.
 std::string reason(unsigned long error);
 
+// The console (its HANDLE) behind a C library descriptor, or nullptr where
+// the descriptor is no console.
+void* consoleOf(int fd);
+
 }  // namespace text::windows

@@ -359,8 +359,24 @@ TEST(ReadTextFrom, AFileLongerThanTheCeilingRunsOutOfMemory)
     }
 }
 
+// All of an input's text, taken `piece` bytes at a time, each piece read
+// to its end before the next is asked for; empty when a piece is longer
+// than was asked for.
+std::string readInPieces(int fd, std::size_t piece)
+{
+    text::InputText input(fd);
+    std::string all;
+    for (;;) {
+        const std::string_view part = input.fill(piece);
+        if (part.size() > piece) return "";
+        all += part;
+        input.consume(part.size());
+        if (input.ended()) return all;
+    }
+}
+
 // Standard input as the command line takes it: a regular file is mapped, a
-// pipe or a device read, on the same terms.
+// pipe or a device read, either way a piece at a time.
 TEST(InputText, TakesAFileFromItsOffsetToItsFirstZeroByte)
 {
     test_support::TempFolder folder;
@@ -379,58 +395,64 @@ TEST(InputText, TakesAFileFromItsOffsetToItsFirstZeroByte)
         {"from past a page", page + "xyz", 4097, "yz"},
         {"offset at the end", "abc", 3, ""},
         {"pages", page + page + page + "end", 0, page + page + page + "end"},
+        {"zero byte after pages", page + page + "x\0"s + page, 0, page + page + "x"},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const auto path = folder.write("in", row.bytes);
-        const int fd = ::open(path.c_str(), O_RDONLY);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::lseek(fd, row.offset, SEEK_SET), row.offset);
-        {
-            const text::InputText input(fd);
-            EXPECT_EQ(input.text(), row.text);
-            // What was let go is read again from the file.
-            input.release(row.text.size());
-            EXPECT_EQ(input.text(), row.text);
+        for (const std::size_t piece : {1, 3, 4096, 1 << 20}) {
+            SCOPED_TRACE(std::string(row.name) + ", pieces of " + std::to_string(piece));
+            const auto path = folder.write("in", row.bytes);
+            const int fd = ::open(path.c_str(), O_RDONLY);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::lseek(fd, row.offset, SEEK_SET), row.offset);
+            EXPECT_EQ(readInPieces(fd, piece), row.text);
             // What follows is at the end, as after reading.
             EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), static_cast<off_t>(row.bytes.size()));
+            ::close(fd);
         }
-        ::close(fd);
     }
 }
 
-TEST(InputText, ReadsPipesAndDevicesAndKeepsTheCeiling)
+TEST(InputText, ReadsPipesAndDevicesAPieceAtATime)
 {
+    for (const std::size_t piece : {1, 2, 1 << 20}) {
+        SCOPED_TRACE(piece);
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        ASSERT_TRUE(text::writeAll(ends[1], "ab\r\n\xC0\0cd"s));
+        ::close(ends[1]);
+        EXPECT_EQ(readInPieces(ends[0], piece), "ab\r\n\xC0");
+        ::close(ends[0]);
+
+        const int zero = ::open("/dev/zero", O_RDONLY);
+        ASSERT_GE(zero, 0);
+        EXPECT_EQ(readInPieces(zero, piece), "");
+        ::close(zero);
+    }
+    // A piece holds what was asked for, however long the pipe.
+    LongPipe longPipe(8 << 20);
+    EXPECT_EQ(readInPieces(longPipe.fd(), 100000), std::string(8 << 20, 'y'));
+}
+
+// A piece that is not consumed is given again, with more after it.
+TEST(InputText, KeepsWhatWasNotConsumed)
+{
+    test_support::TempFolder folder;
+    const auto path = folder.write("in", "abcdef");
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
-    ASSERT_TRUE(text::writeAll(ends[1], "ab\r\n\xC0\0cd"s));
+    ASSERT_TRUE(text::writeAll(ends[1], "abcdef"));
     ::close(ends[1]);
-    EXPECT_EQ(text::InputText(ends[0]).text(), "ab\r\n\xC0");
-    ::close(ends[0]);
-
-    const int zero = ::open("/dev/zero", O_RDONLY);
-    ASSERT_GE(zero, 0);
-    EXPECT_EQ(text::InputText(zero).text(), "");
-    ::close(zero);
-
-    const auto outOfMemory = [](int fd, std::size_t ceiling) {
-        try {
-            text::InputText input(fd, ceiling);
-        } catch (const std::bad_alloc&) {
-            return true;
-        }
-        return false;
-    };
-    LongPipe longPipe(8 << 20);
-    EXPECT_TRUE(outOfMemory(longPipe.fd(), 1 << 20));
-    // A file's text, not its length, is held to the ceiling.
-    test_support::TempFolder folder;
-    const auto path = folder.write("f", std::string(300000, 'x') + "\0"s + std::string(300000, 'y'));
-    for (const std::size_t ceiling : {100000, 299999, 300000}) {
-        SCOPED_TRACE(ceiling);
-        const int fd = ::open(path.c_str(), O_RDONLY);
-        ASSERT_GE(fd, 0);
-        EXPECT_EQ(outOfMemory(fd, ceiling), ceiling < 300000);
+    const int file = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(file, 0);
+    for (const int fd : {file, ends[0]}) {
+        text::InputText input(fd);
+        EXPECT_EQ(input.fill(2), "ab");
+        EXPECT_FALSE(input.ended());
+        input.consume(1);
+        EXPECT_EQ(input.fill(3), "bcd");
+        input.consume(2);
+        EXPECT_EQ(input.fill(10), "def");
+        EXPECT_TRUE(input.ended());
         ::close(fd);
     }
 }

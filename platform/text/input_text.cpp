@@ -1,0 +1,70 @@
+#include "platform/text/input_text.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace text {
+
+InputText::InputText(int fd) : fd_(fd)
+{
+    (void)mapRest();
+}
+
+InputText::~InputText() { unmap(); }
+
+std::string_view InputText::fill(std::size_t wanted)
+{
+    return mapping_ != nullptr ? filledFromMapping(wanted) : filledFromReading(wanted);
+}
+
+// The zero byte is looked for only as far as the text has been asked for,
+// so that a long file is read once, piece by piece.
+std::string_view InputText::filledFromMapping(std::size_t wanted)
+{
+    const std::size_t end = std::min(mappedLength_, place_ + std::min(wanted, mappedLength_ - place_));
+    if (searched_ < end) {
+        if (const void* zero = std::memchr(mapped_ + searched_, 0, end - searched_)) {
+            mappedLength_ = static_cast<std::size_t>(static_cast<const char*>(zero) - mapped_);
+            searched_ = mappedLength_;
+        } else {
+            searched_ = end;
+        }
+    }
+    const std::size_t until = std::min(end, mappedLength_);
+    ended_ = until == mappedLength_;
+    return {mapped_ + place_, until - place_};
+}
+
+std::string_view InputText::filledFromReading(std::size_t wanted)
+{
+    if (taken_ != 0) {
+        std::memmove(buffer_.data(), buffer_.data() + taken_, filled_ - taken_);
+        filled_ -= taken_;
+        taken_ = 0;
+    }
+    if (buffer_.size() < wanted) buffer_.resize(wanted);
+    while (!ended_ && filled_ < wanted) {
+        const std::size_t before = filled_;
+        if (!readMore(wanted - before)) {
+            ended_ = true;
+            break;
+        }
+        if (const void* zero = std::memchr(buffer_.data() + before, 0, filled_ - before)) {
+            filled_ = static_cast<std::size_t>(static_cast<const char*>(zero) - buffer_.data());
+            ended_ = true;
+        }
+    }
+    return {buffer_.data(), filled_};
+}
+
+void InputText::consume(std::size_t count)
+{
+    if (mapping_ != nullptr) {
+        place_ += count;
+        releaseMappedBefore(place_);
+    } else {
+        taken_ += count;
+    }
+}
+
+}  // namespace text
