@@ -339,6 +339,31 @@ TEST_F(InputBytes, AMissingLocalesCodesetComesFromLcAllThenLcCtypeThenLang)
     }
 }
 
+// A locale that fails as a whole (here for want of its LC_MESSAGES) still
+// gives its codeset through LC_CTYPE alone, also where LC_CTYPE's name
+// holds none.
+TEST_F(InputBytes, ACodesetOfLcCtypeAloneCountsWhenTheWholeLocaleFails)
+{
+#ifndef TAYNOVYAZ_TEST_LOCPATH
+    GTEST_SKIP() << "no Windows-1251 locale could be made here";
+#else
+    const std::string path = table(kTable);
+    const auto locales = folder_ / "locales";
+    std::filesystem::create_directories(locales);
+    std::filesystem::copy(std::filesystem::path(TAYNOVYAZ_TEST_LOCPATH) / "ru_RU.CP1251", locales / "ru_TEST",
+                          std::filesystem::copy_options::recursive);
+    const Result r = launch({.args = {"encrypt", "-t", path},
+                             .input = "x",
+                             .environment = {{"LOCPATH", locales.string()},
+                                             {"LC_ALL", ""},
+                                             {"LC_CTYPE", "ru_TEST"},
+                                             {"LC_MESSAGES", "xx_XX.UTF-8"}}});
+    EXPECT_EQ(r.status, 3);
+    // "Ошибка" in Windows-1251.
+    EXPECT_EQ(r.err.rfind("\xCE\xF8\xE8\xE1\xEA\xE0 ", 0), 0u) << r.err;
+#endif
+}
+
 // Texts of the same characters, once as UTF-8 and once as Windows-1251: the
 // two give the same results, warnings and exit statuses.
 class BothEncodings : public CliTest {

@@ -1,6 +1,10 @@
 #include "platform/text/cp1251.h"
 #include "platform/text/internal/cp1251_paths.h"
+#include "platform/text/testing/child_process.h"
 #include "platform/text/testing/iconv.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -178,6 +182,56 @@ TEST_P(Utf8Walk, ExactConversionKeepsEveryCharacterTheCodePageHolds)
 
 // A zero byte ends a text file, so U+0000 is refused as the code page's
 // missing characters are, though iconv would write it.
+// Two pages of which the second may not be read: a text at the end of the
+// first has nothing readable after it, as a mapped file whose size is a
+// multiple of the page size.
+class TextAtTheEndOfAPage {
+public:
+    TextAtTheEndOfAPage()
+        : page_(static_cast<std::size_t>(::sysconf(_SC_PAGE_SIZE))),
+          pages_(::mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0))
+    {
+        if (pages_ == MAP_FAILED || ::mprotect(static_cast<char*>(pages_) + page_, page_, PROT_NONE) != 0)
+            throw std::runtime_error("no guarded page");
+    }
+    ~TextAtTheEndOfAPage() { ::munmap(pages_, 2 * page_); }
+    TextAtTheEndOfAPage(const TextAtTheEndOfAPage&) = delete;
+    TextAtTheEndOfAPage& operator=(const TextAtTheEndOfAPage&) = delete;
+
+    std::string_view put(std::string_view text)
+    {
+        char* const start = static_cast<char*>(pages_) + page_ - text.size();
+        text.copy(start, text.size());
+        return {start, text.size()};
+    }
+
+private:
+    std::size_t page_;
+    void* pages_;
+};
+
+// The blocks of 16 bytes look one byte ahead; at the end of a text there is
+// nothing to look at.
+TEST_P(Utf8Walk, ReadsNothingPastTheEndOfTheText)
+{
+    const std::string result = test_support::resultFromChild([] { return true; }, [this] {
+        TextAtTheEndOfAPage guarded;
+        std::string cp1251;
+        for (std::size_t length = 1; length <= 80; ++length) {
+            // Russian letters and ASCII, as the blocks take them.
+            std::string utf8;
+            while (utf8.size() < length) utf8 += utf8.size() % 3 == 0 ? "a" : "\xD0\xB6";
+            utf8.resize(length);
+            if ((static_cast<unsigned char>(utf8.back()) & 0xE0) == 0xC0) utf8.back() = 'b';
+            const auto converted = text::utf8ToCp1251Exactly(guarded.put(utf8), path());
+            if (!std::holds_alternative<std::string>(converted)) return "fault at length " + std::to_string(length);
+            cp1251 += std::get<std::string>(converted);
+        }
+        return "read " + std::to_string(cp1251.size());
+    });
+    EXPECT_EQ(result.substr(0, 5), "read ") << result;
+}
+
 TEST_P(Utf8Walk, TheZeroCharacterHasNoByte)
 {
     EXPECT_EQ(text::unicodeToCp1251(U'\0'), std::nullopt);

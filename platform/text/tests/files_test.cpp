@@ -23,6 +23,7 @@
 #include <string>
 #include <random>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -357,6 +358,27 @@ TEST(ReadTextFrom, AFileLongerThanTheCeilingRunsOutOfMemory)
         EXPECT_EQ(ranOutOfMemory(fd, ceiling), ceiling < 300000);
         ::close(fd);
     }
+}
+
+// A limit on the process's address space (ulimit -v) leaves a quarter of it
+// to one read, as the machine's memory does.
+TEST(MemoryCeiling, IsAQuarterOfTheAddressSpaceLimit)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer reserves more address space than such a limit would let it have";
+#endif
+    // Below what the ceiling is without it, so that the limit decides.
+    const std::size_t without = text::memoryCeiling();
+    const rlim_t limit = std::min<rlim_t>(rlim_t{1} << 30, static_cast<rlim_t>(without) * 2) / 4096 * 4096;
+    const std::string ceiling = test_support::resultFromChild(
+        [limit] {
+            rlimit address{};
+            if (::getrlimit(RLIMIT_AS, &address) != 0) return false;
+            address.rlim_cur = limit;
+            return ::setrlimit(RLIMIT_AS, &address) == 0;
+        },
+        [] { return std::to_string(text::memoryCeiling()); });
+    EXPECT_EQ(ceiling, std::to_string(limit / 4));
 }
 
 // All of an input's text, taken `piece` bytes at a time, each piece read
