@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -53,8 +54,12 @@ public:
     MemoInput(const MemoInput&) = delete;
     MemoInput& operator=(const MemoInput&) = delete;
 
+    // What the commands hold at once is a piece, but for a packed number or
+    // a run of blanks that goes on past it: that is held whole, and so under
+    // the memory ceiling as a whole read is.
     std::string_view fill(std::size_t wanted) override
     {
+        if (wanted > ceiling_) throw std::bad_alloc();
         const std::string_view part = filled(wanted);
         places_.placePart(part, memoOffset_, inputOffset_);
         return part;
@@ -136,6 +141,7 @@ private:
     }
 
     text::InputText input_;
+    std::size_t ceiling_ = text::memoryCeiling();
     const Terminal& terminal_;
     InputPlaces& places_;
     std::optional<Encoding> encoding_;

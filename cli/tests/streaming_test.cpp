@@ -161,6 +161,23 @@ TEST_F(Streaming, InputLongerThanTheMemoryLimitPassesThroughBothCommands)
     EXPECT_EQ(piped.err, "");
 }
 
+// What must be held whole, a packed number without end here, is held under
+// the memory ceiling, as a whole read is.
+TEST_F(Streaming, APackedNumberWithoutEndRunsOutOfMemoryAsAWholeReadDoes)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer reserves more address space than a memory limit would let the "
+                    "program have";
+#endif
+    const std::string table = this->table(kAbTable);
+    const Result r = launch({.program = "/bin/bash",
+                             .args = {"-c", "ulimit -v 262144 && exec \"$0\" decrypt --table \"$1\" < <(yes)",
+                                      TAYNOVYAZ_CLI, table}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Тайновязь: Out of memory.\n");
+}
+
 // Decryption lets go of the mapped pages it has read: a cipher text of
 // 160 MiB passes in far less.
 TEST_F(Streaming, AMappedInputIsLetGoOfAsItIsRead)
