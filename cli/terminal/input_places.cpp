@@ -43,18 +43,15 @@ void InputPlaces::pass(std::size_t count)
 {
     const std::size_t end = partOffset_ + count;
     if (!countLines_ || end <= at_) return;
-    // Every byte of a long text passes here, warned of or not: the breaks
-    // are counted a kind at a time.
+    // Every byte of a long text passes here, warned of or not: one pass that
+    // the compiler can do many bytes at a time, each CR and each LF that no
+    // CR comes before beginning a line.
     const std::string_view rest = part_.substr(at_ - partOffset_, end - at_);
-    const auto crs = static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\r'));
-    const auto lfs = static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\n'));
-    std::size_t crLfs = 0;
-    if (crs != 0 && lfs != 0) {
-        for (std::size_t cr = rest.find('\r'); cr != std::string_view::npos; cr = rest.find('\r', cr + 1))
-            crLfs += cr + 1 < rest.size() && rest[cr + 1] == '\n';
-    }
-    const bool lfAfterCr = afterCr_ && !rest.empty() && rest.front() == '\n';
-    line_ += crs + lfs - crLfs - (lfAfterCr ? 1 : 0);
+    std::size_t breaks = 0;
+    if (!rest.empty()) breaks += rest[0] == '\r' || (rest[0] == '\n' && !afterCr_);
+    for (std::size_t i = 1; i < rest.size(); ++i)
+        breaks += static_cast<std::size_t>((rest[i] == '\r') | ((rest[i] == '\n') & (rest[i - 1] != '\r')));
+    line_ += breaks;
     if (const std::size_t last = rest.find_last_of("\r\n"); last != std::string_view::npos)
         lineStart_ = at_ + last + 1;
     if (!rest.empty()) afterCr_ = rest.back() == '\r';
