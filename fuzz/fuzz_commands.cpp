@@ -7,6 +7,10 @@
 // EncryptTo must show the same boxes and hand on, in pieces, exactly what
 // Encrypt gives, and nothing at all when the command ends early.
 //
+// A TableTrial handed the memo text in three pieces, cut where the input
+// says, must tell what Decrypt tells of it whole: its warnings, whether an
+// error ends it, and how the text it gives begins.
+//
 // Arbitrary table bytes seldom stay such a table under mutation, so each
 // input also makes one: the table bytes are taken as the characters typed
 // into the generator, which draws the packing letters and the numbers.
@@ -16,6 +20,7 @@
 
 #include "cipher/cipher_table.h"
 #include "cipher/commands.h"
+#include "cipher/table_trial.h"
 #include "fuzz/scratch.h"
 #include "platform/text/errors.h"
 #include "platform/text/testing/seeded_random.h"
@@ -255,6 +260,45 @@ void checkRoundTrip(const std::string& text, const cipher::CipherTable& table,
         mismatch("the round trip gave another text", text, plain.value_or(""), expected.plain);
 }
 
+void checkTableTrial(const std::string& text, const cipher::CipherTable& table,
+                     const std::filesystem::path& path, std::uint64_t cuts)
+{
+    if (table.PackingSymbols.size() < 30 || cipher::NothingToDecrypt(text)) return;
+    std::size_t warnings = 0;
+    const cipher::MessageSink countWarnings = [&](const cipher::Message& m) {
+        if (m.icon == cipher::Icon::Warning) ++warnings;
+    };
+    std::optional<std::string> plain;
+    bool failed = false;
+    try {
+        plain = cipher::Decrypt(text, path, countWarnings);
+    } catch (const text::Error&) {
+        failed = true;
+    }
+
+    std::size_t first = static_cast<std::size_t>(cuts % (text.size() + 1));
+    std::size_t second = static_cast<std::size_t>((cuts >> 32) % (text.size() + 1));
+    if (second < first) std::swap(first, second);
+    cipher::TableTrial trial(table);
+    const std::string_view all = text;
+    trial.add(all.substr(0, first));
+    trial.add(all.substr(first, second - first));
+    trial.add(all.substr(second));
+    trial.finish();
+
+    const std::string cut = "text \"" + fuzz::visible(text) + "\" cut at " + std::to_string(first) + " and " +
+                            std::to_string(second);
+    if (trial.failure().has_value() != failed) fuzz::ScratchFile::fail("the trial's error differs from Decrypt's", cut);
+    if (failed) return;
+    if (trial.leftOut() != warnings)
+        fuzz::ScratchFile::fail("the trial left out another count than Decrypt",
+                                cut + ": " + std::to_string(trial.leftOut()) + " against " + std::to_string(warnings));
+    if (warnings != 0 || !plain) return;
+    const std::string text40 = plain->substr(0, plain->size() - 2).substr(0, cipher::TableTrial::kBeginningLength);
+    if (std::string(trial.beginning()) != text40)
+        mismatch("the trial's beginning differs from Decrypt's text", text, std::string(trial.beginning()), text40);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -281,13 +325,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     if (read && isGeneratorStyle(*read)) checkRoundTrip(text, *read, table.path());
+    const std::uint64_t seed = fingerprint({reinterpret_cast<const char*>(data), size});
+    if (read) checkTableTrial(text, *read, table.path(), seed);
 
-    table.write(generatedTableFile(tableBytes, fingerprint({reinterpret_cast<const char*>(data), size})));
+    table.write(generatedTableFile(tableBytes, seed));
     auto generated = cipher::ReadCipherTable(table.path());
     const auto* made = std::get_if<cipher::CipherTable>(&generated);
     if (!made || !isGeneratorStyle(*made))
         fuzz::ScratchFile::fail("a generated table does not read back", fuzz::visible(tableBytes));
     checkEncryptTo(text, table.path());
     checkRoundTrip(text, *made, table.path());
+    // A cipher text of the generated table, so that the trial also meets
+    // texts that it reads whole.
+    const cipher::MessageSink ignoreBoxes = [](const cipher::Message&) {};
+    if (const auto cipherText = cipher::Encrypt(text, table.path(), ignoreBoxes))
+        checkTableTrial(*cipherText, *made, table.path(), seed);
     return 0;
 }
