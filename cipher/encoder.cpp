@@ -10,7 +10,7 @@
 namespace cipher {
 
 Encoder::Encoder(CipherTable table, const MessageSink& show)
-    : table_(std::move(table)), show_(show), buffer_(1 + kBlock * kCodeWidth + kCodeWidth + 2)
+    : table_(std::move(table)), show_(show)
 {
     position_.fill(kAbsent);
     for (std::size_t i = table_.Characters.size(); i-- > 0;)
@@ -43,7 +43,7 @@ bool Encoder::numbersFit() const
 
 void Encoder::write(std::string_view part, const TextSink& write)
 {
-    char* const start = buffer_.data();
+    char* const start = buffer_.get();
     for (std::size_t from = 0; from < part.size(); from += kBlock) {
         char* const end = emit(part.substr(from, kBlock), start, start + held_);
         held_ = static_cast<std::size_t>(end - start);
@@ -59,10 +59,10 @@ void Encoder::write(std::string_view part, const TextSink& write)
 // character, and that ";" is removed again.
 void Encoder::finish(const TextSink& write)
 {
-    char* end = buffer_.data() + held_;
+    char* end = buffer_.get() + held_;
     if (held_ != 0) --end;
     std::memcpy(end, "\r\n", 2);
-    write(std::string_view(buffer_.data(), static_cast<std::size_t>(end + 2 - buffer_.data())));
+    write(std::string_view(buffer_.get(), static_cast<std::size_t>(end + 2 - buffer_.get())));
     held_ = 0;
 }
 

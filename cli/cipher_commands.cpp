@@ -56,10 +56,11 @@ public:
 
     // What the commands hold at once is a piece, but for a packed number or
     // a run of blanks that goes on past it: that is held whole, and so under
-    // the memory ceiling as a whole read is.
+    // the memory ceiling as a whole read is. The ceiling is looked up only
+    // then, since a short run has no time to spare.
     std::string_view fill(std::size_t wanted) override
     {
-        if (wanted > ceiling_) throw std::bad_alloc();
+        if (wanted > 2 * cipher::kMemoPiece && wanted > text::memoryCeiling()) throw std::bad_alloc();
         const std::string_view part = filled(wanted);
         places_.placePart(part, memoOffset_, inputOffset_);
         return part;
@@ -141,7 +142,6 @@ private:
     }
 
     text::InputText input_;
-    std::size_t ceiling_ = text::memoryCeiling();
     const Terminal& terminal_;
     InputPlaces& places_;
     std::optional<Encoding> encoding_;

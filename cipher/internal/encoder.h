@@ -12,8 +12,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <vector>
 #include <string_view>
 
 namespace cipher {
@@ -77,7 +77,9 @@ private:
     // the cache; its last character is held back there, since a break may
     // still take its place.
     static constexpr std::size_t kBlock = 16384;
-    std::vector<char> buffer_;
+    static constexpr std::size_t kBufferSize = 1 + kBlock * kCodeWidth + kCodeWidth + 2;
+    // Left unset: a short text touches only its first pages.
+    std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
     std::size_t held_ = 0;
 };
 

@@ -4,6 +4,11 @@
 #include <cstring>
 
 namespace text {
+namespace {
+
+constexpr std::size_t kFirstRoom = std::size_t{64} << 10;
+
+}  // namespace
 
 InputText::InputText(int fd) : fd_(fd)
 {
@@ -42,10 +47,13 @@ std::string_view InputText::filledFromReading(std::size_t wanted)
         filled_ -= taken_;
         taken_ = 0;
     }
-    if (buffer_.size() < wanted) buffer_.resize(wanted);
     while (!ended_ && filled_ < wanted) {
+        // The room grows with what comes, so that a short input costs no
+        // more memory than it needs.
+        if (buffer_.size() == filled_)
+            buffer_.resize(std::min(wanted, std::max<std::size_t>(kFirstRoom, 2 * buffer_.size())));
         const std::size_t before = filled_;
-        if (!readMore(wanted - before)) {
+        if (!readMore(std::min(wanted, buffer_.size()) - before)) {
             ended_ = true;
             break;
         }

@@ -13,6 +13,8 @@
 namespace text {
 namespace {
 
+constexpr std::size_t kShortestMapped = std::size_t{1} << 20;
+
 std::size_t pageSize() { return static_cast<std::size_t>(::sysconf(_SC_PAGE_SIZE)); }
 
 }  // namespace
@@ -25,6 +27,8 @@ bool InputText::mapRest()
     if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || offset < 0 || info.st_size <= offset)
         return false;
     const auto length = static_cast<std::size_t>(info.st_size - offset);
+    // A short file is read sooner than a mapping is set up.
+    if (length < kShortestMapped) return false;
     // A mapping starts at a page; the text where the offset is. Under a
     // limit of address space that a long file passes, the file is read.
     const auto page = static_cast<off_t>(pageSize());
