@@ -43,6 +43,14 @@ ALLOWED = [
 ]
 
 
+def built_sources(graph):
+    """The files that this configuration builds: a build without the windows
+    leaves theirs out, and the check does not look at them."""
+    with open(graph, encoding="utf-8") as lines:
+        return {fields[2] for fields in (line.rstrip("\n").split("\t") for line in lines)
+                if fields[0] == "source" and len(fields) == 3}
+
+
 def copy_tree(source, target):
     """The sources and the CMakeLists.txt files, without build or hidden folders."""
     for folder, subfolders, files in os.walk(source):
@@ -86,16 +94,22 @@ class LayerCheck(unittest.TestCase):
         self.assertEqual((run.returncode, run.stderr), (0, ""))
 
     def test_each_forbidden_include_fails_and_is_named(self):
+        built = built_sources(GRAPH)
         for shows, path, line in FORBIDDEN:
             with self.subTest(shows):
+                if path not in built:
+                    self.skipTest(f"{path} is not built in this configuration")
                 code, errors = self.check_with(path, line)
                 self.assertEqual(code, 1, errors)
                 self.assertIn(f"{path}:1:", errors)
                 self.assertEqual(len(errors.splitlines()), 1, errors)
 
     def test_what_the_graph_allows_passes(self):
+        built = built_sources(GRAPH)
         for shows, path, line in ALLOWED:
             with self.subTest(shows):
+                if path not in built:
+                    self.skipTest(f"{path} is not built in this configuration")
                 self.assertEqual(self.check_with(path, line), (0, ""))
 
     def test_a_file_in_no_target_fails(self):
