@@ -26,11 +26,10 @@ namespace {
 // blank characters); its beginning is what this much gives.
 constexpr std::size_t kLongestStart = 64u << 10;
 
-std::size_t lastSeparator(std::string_view text)
-{
-    constexpr char kSeparators[] = {kNumberSeparator, kWordSeparator};
-    return text.find_last_of(std::string_view(kSeparators, 2));
-}
+constexpr char kSeparatorBytes[] = {kNumberSeparator, kWordSeparator};
+constexpr std::string_view kSeparators(kSeparatorBytes, 2);
+
+std::size_t lastSeparator(std::string_view text) { return text.find_last_of(kSeparators); }
 
 }  // namespace
 
@@ -41,11 +40,13 @@ void TableTrial::add(std::string_view piece)
     if (last == std::string_view::npos) {
         keepSymbolsOf(piece);
     } else {
-        // The pending symbols begin the first packed number of the piece.
-        std::string packedNumbers = std::move(pending_);
-        packedNumbers.append(piece.substr(0, last));
-        decode(packedNumbers);
+        // The pending symbols begin the first packed number of the piece;
+        // the packed numbers after it are decoded where they lie.
+        const std::size_t first = piece.find_first_of(kSeparators);
+        pending_.append(piece.substr(0, first));
+        decode(pending_);
         pending_.clear();
+        if (last > first) decode(piece.substr(first + 1, last - first - 1));
         keepSymbolsOf(piece.substr(last + 1));
     }
     keepBeginningOf(piece);
