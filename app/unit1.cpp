@@ -3,9 +3,11 @@
 #include "cipher/commands.h"
 #include "platform/text/errors.h"
 #include "platform/text/files.h"
+#include "platform/text/program.h"
 #include "platform/ui/application.h"
 #include "platform/ui/boxes.h"
 #include "platform/ui/local_path.h"
+#include "platform/ui/utf8.h"
 #include "tables/unit2.h"
 
 #include <QIcon>
@@ -68,7 +70,7 @@ QString falseMarkNote(const std::filesystem::path& path, const text::FalseMark& 
 }  // namespace
 
 TForm1::TForm1(cipher::TableLocation table)
-    : ui::TForm(nullptr, Border::Single, "Тайновязь 0,5л (beta)", 377, 223),
+    : ui::TForm(nullptr, Border::Single, ui::fromUtf8(program::Caption), 377, 223),
       Memo1(new ui::TMemo(client(), QRect(16, 16, 345, 153))),
       MainMenu1(this),
       Button1(new ui::TButton(client(), QRect(48, 184, 97, 25), "Зашифровать")),

@@ -230,7 +230,7 @@ std::string_view helpText() { return kHelpText; }
 
 std::string versionText()
 {
-    return "taynovyaz-cli " TAYNOVYAZ_VERSION "\n"
+    return "taynovyaz-cli " + std::string(program::Version) + "\n"
            "Авторы: " + std::string(program::AuthorName) + ".\n"
            "Лицензия GPLv3+: GNU GPL версии 3 или новее <" + std::string(program::LicencePageAddress) + ">.\n"
            "Это свободная программа: её можно изменять и распространять.\n"

@@ -2,6 +2,7 @@
 
 #include "platform/text/program.h"
 #include "platform/ui/interaction.h"
+#include "platform/ui/utf8.h"
 
 #include <QColor>
 #include <QFile>
@@ -12,10 +13,7 @@
 
 namespace {
 
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using ui::fromUtf8;
 
 QByteArray readResource(const QString& name)
 {

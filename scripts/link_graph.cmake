@@ -6,6 +6,7 @@
 #   link    NAME OTHER          what it links
 #   usage   NAME OTHER          what its users get with it (PUBLIC, INTERFACE)
 #   build   NAME DIR            a folder of the build its includes come from
+#   handed  NAME DIR            one that its users' includes come from too
 # Paths are relative to the source tree; written at configure time, so that
 # the check sees the graph CMake itself follows.
 function(write_link_graph file)
@@ -58,12 +59,18 @@ function(write_link_graph file)
           endif()
         endforeach()
       endforeach()
-      get_target_property(includes ${target} INCLUDE_DIRECTORIES)
-      foreach(include IN LISTS includes)
-        cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${include}" NORMALIZE generated)
-        if(include AND generated AND NOT include MATCHES "\\$<")
-          string(APPEND lines "build\t${target}\t${include}\n")
+      foreach(kind build handed)
+        if(kind STREQUAL "build")
+          get_target_property(includes ${target} INCLUDE_DIRECTORIES)
+        else()
+          get_target_property(includes ${target} INTERFACE_INCLUDE_DIRECTORIES)
         endif()
+        foreach(include IN LISTS includes)
+          cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${include}" NORMALIZE generated)
+          if(include AND generated AND NOT include MATCHES "\\$<")
+            string(APPEND lines "${kind}\t${target}\t${include}\n")
+          endif()
+        endforeach()
       endforeach()
     endforeach()
   endwhile()

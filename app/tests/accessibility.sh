@@ -37,11 +37,12 @@ cd "$work"
 # Qt joins the accessibility bus by itself only when a desktop asks for it.
 HOME="$work/home" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 ./taynovyaz &
 pid=$!
-main=$(wait_for_window '^Тайновязь 0,5л \(beta\)$') || { echo "FAILED: the main window did not appear"; exit 1; }
+caption=$(main_window_caption "$(dirname "$program")/..")
+main=$(wait_for_window "$(whole_name "$caption")") || { echo "FAILED: the main window did not appear"; exit 1; }
 xdotool windowfocus --sync "$main"
 xdotool key F1 F2 ctrl+n ctrl+r
 for name in 'Справка' 'О программе' 'Генератор таблиц' 'Редактор таблиц'; do
   wait_for_window "^$name\$" >/dev/null || { echo "FAILED: the window \"$name\" did not appear"; exit 1; }
 done
 
-"$python" "$here/accessibility_tree.py" taynovyaz
+"$python" "$here/accessibility_tree.py" taynovyaz "$caption"

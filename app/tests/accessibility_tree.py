@@ -10,14 +10,17 @@ import time
 
 import pyatspi
 
-WINDOWS = ["Тайновязь 0,5л (beta)", "Редактор таблиц", "О программе", "Генератор таблиц", "Справка"]
+# The main window's caption comes from the build (accessibility_tree.py
+# PROGRAM CAPTION).
+MAIN = sys.argv[2]
+WINDOWS = [MAIN, "Редактор таблиц", "О программе", "Генератор таблиц", "Справка"]
 # Parts of a control or of a window that a screen reader does not announce
 # on their own: the areas that hold the controls, a text box's scroll bars,
 # and the menu bar and menus, whose items carry the names.
 UNNAMED_ROLES = {"filler", "scroll bar", "menu bar", "popup menu"}
 # What some controls must be announced as: (window, role, name).
 EXPECTED = [
-    ("Тайновязь 0,5л (beta)", "text", "Сюда надо вводить текст для шифрования"),
+    (MAIN, "text", "Сюда надо вводить текст для шифрования"),
     ("Справка", "list", "Разделы справки"),
     ("Справка", "text", "Текст раздела справки"),
     ("Редактор таблиц", "panel", "Добавить"),

@@ -26,6 +26,7 @@ need_tools xdotool dbus-run-session
 on_own_display_and_bus "$@"
 
 program=$1 cli=$2 table=$3
+main_name=$(whole_name "$(main_window_caption "$(dirname "$program")/..")")
 # Every wait polls for what it waits for, up to this many seconds, so that a
 # slow machine or a sanitizer build only takes longer.
 limit=${END_TO_END_LIMIT:-60}
@@ -125,7 +126,7 @@ close_box() {
 
 HOME="$home" ./taynovyaz &
 pid=$!
-main=$(wait_for_window '^Тайновязь 0,5л \(beta\)$') || fail "the main window did not appear"
+main=$(wait_for_window "$main_name") || fail "the main window did not appear"
 xdotool windowmove --sync "$main" 0 0
 xdotool windowfocus --sync "$main"
 
@@ -223,8 +224,8 @@ echo "end-to-end: the tool windows are the main window's, with no icon"
 
 # --- The generator: a table of the digits.
 xdotool windowfocus --sync "$generator"
-click "$generator" 194 88   # "Цифры" in "Добавить"
-click "$generator" 213 124  # "Создать"
+click_generator "$generator" digits
+click_generator "$generator" create
 wait_until first_line_is "0123456789" || fail "the generated table's characters are '$(line 1)'"
 numbers=$(line 3)
 count=$(printf '%s' "$numbers" | tr -cd '`' | wc -c)
@@ -245,9 +246,9 @@ xdotool type --delay 20 '5#'
 xdotool key ctrl+F1
 box=$(wait_for_box 'Ошибка определения символа')
 xdotool windowfocus --sync "$generator"
-click "$generator" 194 88   # "Цифры" off
-click "$generator" 194 40   # "Английские буквы" on
-click "$generator" 213 124  # "Создать"
+click_generator "$generator" digits   # off
+click_generator "$generator" english  # on
+click_generator "$generator" create
 english='ABCDEFGHIJKLMNOPRSTUVWYZabcdefghijklmnoprstuvwyz'
 wait_until first_line_is "$english" ||
   fail "while a box of the main window was open, the generator made no table: '$(line 1)'"
@@ -266,8 +267,8 @@ click "$main" 100 $((menu + 50))
 xdotool key ctrl+a
 xdotool type --delay 20 'Hello'
 xdotool windowfocus --sync "$generator"
-click "$generator" 194 40   # "Английские буквы" off: nothing chosen
-click "$generator" 213 124  # "Создать"
+click_generator "$generator" english  # off: nothing chosen
+click_generator "$generator" create
 box=$(wait_for_box 'Неправильный ввод')
 click "$main" 96 $((menu + 196))  # "Зашифровать"
 close_box "$box" 'Неправильный ввод'
@@ -303,7 +304,7 @@ handed="$work/письмо.txt"
 printf '\xd0\x9f\xd0\xb8\xd1\x81\xd1\x8c\xd0\xbc\xd0\xbe \xe2\x84\x96 1\r\n' > "$handed"
 HOME="$home" ./taynovyaz "$handed" &
 pid=$!
-main=$(wait_for_window '^Тайновязь 0,5л \(beta\)$') || fail "the main window did not appear with a file handed"
+main=$(wait_for_window "$main_name") || fail "the main window did not appear with a file handed"
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+s
 save_as "$work/handed-saved"

@@ -36,6 +36,8 @@ trap cleanup EXIT
 failure_shot=taynovyaz-windows-end-to-end-failure.png
 . "$(dirname "$0")/x_windows.sh"
 windows_path() { printf 'Z:%s' "$1" | tr / '\\'; }
+# The dist folder sits in the Windows build's folder.
+main_name=$(whole_name "$(main_window_caption "$dist/..")")
 # What the clipboard holds is pasted where the keyboard is.
 paste() {
   printf '%s' "$1" | xclip -selection clipboard
@@ -50,7 +52,7 @@ wineserver -w
 python3 -m zipfile -e "$zip" "$work/portable"
 portable=$(ls -d "$work"/portable/taynovyaz-*)
 (cd "$portable" && exec wine taynovyaz.exe) &
-main=$(wait_for_window '^Тайновязь 0,5л \(beta\)$') || fail "the main window did not appear"
+main=$(wait_for_window "$main_name") || fail "the main window did not appear"
 xdotool windowmove --sync "$main" 0 0
 xdotool windowfocus --sync "$main"
 
@@ -85,7 +87,7 @@ echo "end-to-end (Windows): nothing under HKCU\\Software\\QtProject"
 handed="$work/письмо.txt"
 printf '\xd0\x9f\xd0\xb8\xd1\x81\xd1\x8c\xd0\xbc\xd0\xbe \xe2\x84\x96 1\r\n' > "$handed"
 (cd "$portable" && exec wine taynovyaz.exe "$(windows_path "$handed")") &
-main=$(wait_for_window '^Тайновязь 0,5л \(beta\)$') || fail "the main window did not appear with a file handed"
+main=$(wait_for_window "$main_name") || fail "the main window did not appear with a file handed"
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+s
 dialog=$(wait_for_window '^(Сохранить как|Save As)$') || fail "the save dialog did not appear"
@@ -117,7 +119,7 @@ appdata_table="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Тайнов�
 [ ! -e "$appdata_table" ] || fail "a table was in %APPDATA% before the first save"
 shipped=$(cat "$installed/LORVE.dat" | od -An -tx1)
 (cd "$installed" && exec wine taynovyaz.exe) &
-main=$(wait_for_window '^Тайновязь 0,5л \(beta\)$') || fail "the installed program did not start"
+main=$(wait_for_window "$main_name") || fail "the installed program did not start"
 xdotool windowmove --sync "$main" 0 0
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+n
@@ -126,8 +128,8 @@ xdotool windowmove --sync "$generator" 400 300
 xdotool windowfocus --sync "$generator"
 # Wine draws the tool window's caption above its client area.
 caption=20
-click "$generator" 194 $((88 + caption))   # "Цифры" in "Добавить"
-click "$generator" 213 $((124 + caption))  # "Создать"
+click_generator "$generator" digits "$caption"
+click_generator "$generator" create "$caption"
 wait_until file_has "$appdata_table" || fail "the generator's table did not land in %APPDATA%"
 [ "$(sed -n 1p "$appdata_table" | tr -d '\r')" = "0123456789" ] ||
   fail "the table in %APPDATA% is not the generator's: $(sed -n 1p "$appdata_table")"

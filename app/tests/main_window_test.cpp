@@ -1,7 +1,9 @@
 #include "app/unit1.h"
 
 #include "platform/ui/application.h"
+#include "platform/text/program.h"
 #include "platform/ui/local_path.h"
+#include "platform/ui/utf8.h"
 #include "tables/unit2.h"
 
 #include "platform/text/testing/temp_folder.h"
@@ -86,7 +88,7 @@ protected:
 
 TEST_F(MainWindowTest, LayoutCaptionsAndTabOrder)
 {
-    EXPECT_EQ(form1_->windowTitle(), "Тайновязь 0,5л (beta)");
+    EXPECT_EQ(form1_->windowTitle(), ui::fromUtf8(program::Caption));
     EXPECT_EQ(form1_->client()->size(), QSize(377, 223));
     EXPECT_EQ(form1_->Memo1->geometry(), QRect(16, 16, 345, 153));
     EXPECT_EQ(form1_->Button1->geometry(), QRect(48, 184, 97, 25));

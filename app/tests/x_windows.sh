@@ -54,4 +54,21 @@ wait_for_window() {
     sleep 0.05
   done
 }
+# The main window's caption, as the build in the folder wrote it
+# (program.env), and a pattern that finds a window by its whole name.
+main_window_caption() { sed -n 's/^caption=//p' "$1/program.env"; }
+whole_name() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[][\.*^$()+?{}|]/\\&/g')"; }
+# Clicks a control of the table generator where its layout puts it:
+# english, digits (the boxes of «Добавить») or create («Создать»). TOP is
+# how far its client area starts below the window's top (a title bar).
+click_generator() {
+  local x y
+  case $2 in
+    english) x=194 y=40 ;;
+    digits) x=194 y=88 ;;
+    create) x=213 y=124 ;;
+    *) echo "no control $2 in the generator" >&2; return 1 ;;
+  esac
+  xdotool mousemove --window "$1" "$x" $((y + ${3:-0})) click 1
+}
 file_has() { [ -f "$1" ] && [ "$(wc -c < "$1")" -gt 0 ]; }

@@ -3,6 +3,8 @@
 
 #include "cli_support.h"
 
+#include "platform/text/program.h"
+
 namespace cli_test {
 namespace {
 
@@ -151,7 +153,7 @@ TEST_F(HelpAndVersion, VersionIsTheBuildsOwnAndNamesTheLicence)
     const Result r = run({"--version"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    const std::string first = "taynovyaz-cli " TAYNOVYAZ_VERSION "\n";
+    const std::string first = "taynovyaz-cli " + std::string(program::Version) + "\n";
     EXPECT_EQ(r.out.substr(0, first.size()), first);
     EXPECT_NE(r.out.find("\nЛицензия GPLv3+: GNU GPL версии 3 или новее "
                          "<https://www.gnu.org/licenses/gpl-3.0.html>.\n"),

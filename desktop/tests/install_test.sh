@@ -14,20 +14,19 @@ for tool in desktop-file-validate appstreamcli xvfb-run xauth xdotool; do
   fi
 done
 
-# Run by this script on the X display that xvfb-run provides.
+. "$(dirname "$0")/../../app/tests/x_windows.sh"
+limit=${END_TO_END_LIMIT:-60}
+failure_shot=taynovyaz-install-failure.png
+
+# Run by this script on the X display that xvfb-run provides. An error at
+# start-up shows its report before the main window.
 start() {
-  local launcher=$1 pid id report
+  local launcher=$1 caption=$2 pid id report
   cd /
   QT_QPA_PLATFORM=xcb "$launcher" &
   pid=$!
-  id=
-  for _ in $(seq 1 100); do
-    id=$(xdotool search --onlyvisible --name '^Тайновязь 0,5л \(beta\)$' 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && break
-    sleep 0.1
-  done
-  sleep 2
-  report=$(xdotool search --onlyvisible --name '^Тайновязь$' 2>/dev/null || true)
+  id=$(wait_for_window "$(whole_name "$caption")") || id=
+  report=$(find_window '^Тайновязь$')
   if ! kill -0 "$pid" 2>/dev/null; then
     wait "$pid" || true
     echo "the installed program ended by itself" >&2
@@ -40,7 +39,7 @@ start() {
 }
 
 if [ "${1:-}" = --start ]; then
-  start "$2"
+  start "$2" "$3"
   exit
 fi
 
@@ -98,6 +97,6 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 [ "$(cat "$program_dir/LORVE.dat")" = $'changed\r' ] || fail "installing again replaced the user's table"
 cp "$table" "$program_dir/LORVE.dat"
 
-xvfb-run -a -s '-screen 0 800x600x24' "$0" --start "$prefix/bin/taynovyaz" ||
+xvfb-run -a -s '-screen 0 800x600x24' "$0" --start "$prefix/bin/taynovyaz" "$(main_window_caption "$build")" ||
   fail "the installed launcher did not start the program"
 echo "install: files in place, validated, and the installed program started"

@@ -2,6 +2,8 @@
 
 #include "platform/text/program.h"
 #include "platform/ui/testing/scripted.h"
+#include "platform/ui/testing/stand_in_main_window.h"
+#include "platform/ui/utf8.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -16,10 +18,7 @@
 
 namespace {
 
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using ui::fromUtf8;
 
 class AboutWindowTest : public ::testing::Test {
 protected:
@@ -35,7 +34,7 @@ protected:
     }
 
     ui::testing::ScriptedInteraction script_;
-    ui::TForm main_{nullptr, ui::TForm::Border::Single, "Тайновязь 0,5л (beta)", 377, 223};
+    ui::testing::StandInMainWindow main_;
     TForm3 form_{&main_};
 };
 

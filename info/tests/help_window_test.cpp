@@ -3,6 +3,7 @@
 #include "platform/text/cp1251.h"
 #include "platform/text/memo_text.h"
 #include "platform/text/program.h"
+#include "platform/ui/testing/stand_in_main_window.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -96,7 +97,7 @@ protected:
     void click(QPoint place) { QTest::mouseClick(form_.ListBox1->viewport(), Qt::LeftButton, {}, place); }
     void scrollToEnd() { form_.Memo1->verticalScrollBar()->setValue(form_.Memo1->verticalScrollBar()->maximum()); }
 
-    ui::TForm main_{nullptr, ui::TForm::Border::Single, "Тайновязь 0,5л (beta)", 377, 223};
+    ui::testing::StandInMainWindow main_;
     TForm4 form_{&main_};
 };
 

@@ -563,7 +563,7 @@ TEST(PerUserTable, EditorStartsFromTheShippedTableAndSavesTheUsersOwn)
     const auto own = folder / "home" / ".local/share/taynovyaz/LORVE.dat";
     std::filesystem::create_directory(folder / "program");
     writeBytes(shipped, kOldTable);
-    ui::TForm main{nullptr, ui::TForm::Border::Single, "Тайновязь 0,5л (beta)", 377, 223};
+    ui::testing::StandInMainWindow main;
     TForm2 editor{&main, cipher::TableLocation(shipped, own)};
     TForm5 generator{&main, &editor};
 

@@ -10,6 +10,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
 #include "platform/ui/testing/scripted.h"
+#include "platform/ui/testing/stand_in_main_window.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -72,7 +73,7 @@ protected:
     test_support::TempFolder folder_;
     std::filesystem::path table_ = folder_.path() / "LORVE.dat";
     // The two are its tool windows, as in the program.
-    ui::TForm main_{nullptr, ui::TForm::Border::Single, "Тайновязь 0,5л (beta)", 377, 223};
+    ui::testing::StandInMainWindow main_;
     TForm2 editor_{&main_, cipher::TableLocation(table_)};
     TForm5 generator_{&main_, &editor_};
 };
