@@ -1,7 +1,7 @@
 #include "app/unit1.h"
 
-#include "platform/ui/application.h"
 #include "platform/text/program.h"
+#include "platform/ui/application.h"
 #include "platform/ui/local_path.h"
 #include "platform/ui/utf8.h"
 #include "tables/unit2.h"
