@@ -4,12 +4,11 @@
 #include "platform/text/files.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include <utility>
-#include <vector>
 
 namespace cipher {
 namespace {
@@ -30,9 +29,20 @@ std::string stampOf(std::time_t when)
     return stamp;
 }
 
-// The order of a kept file's name: its stamp, then its number (1 for none);
-// nothing for a name KeepTable does not make.
-std::optional<std::pair<std::string, unsigned>> keptOrder(const std::string& name)
+std::string keptName(const std::string& stamp, unsigned number)
+{
+    return std::string(kPrefix) + stamp + (number == 1 ? "" : "-" + std::to_string(number)) +
+           std::string(kExtension);
+}
+
+struct KeptName {
+    std::string stamp;
+    unsigned number;  // 1 for none
+};
+
+// The stamp and number of a kept file's name; nothing for a name the
+// program does not make.
+std::optional<KeptName> keptNameOf(const std::string& name)
 {
     std::string_view rest = name;
     if (!rest.starts_with(kPrefix) || !rest.ends_with(kExtension)) return std::nullopt;
@@ -45,20 +55,24 @@ std::optional<std::pair<std::string, unsigned>> keptOrder(const std::string& nam
                                                                  : (stamp[i] < '0' || stamp[i] > '9'))
             return std::nullopt;
     rest.remove_prefix(kStampLength);
-    if (rest.empty()) return std::pair{stamp, 1u};
+    if (rest.empty()) return KeptName{stamp, 1};
     unsigned number = 0;
     if (rest.front() != '-' || rest.size() < 2) return std::nullopt;
     const auto [end, error] = std::from_chars(rest.data() + 1, rest.data() + rest.size(), number);
     if (error != std::errc() || end != rest.data() + rest.size() || number < 2) return std::nullopt;
-    return std::pair{stamp, number};
+    return KeptName{stamp, number};
 }
 
 struct KeptFile {
-    std::pair<std::string, unsigned> order;
+    KeptName name;
     fs::path path;
+    fs::file_time_type kept;
+    std::uintmax_t size;
 };
 
-// The files KeepTable made in the folder, oldest first.
+// The files the program kept in the folder, oldest first: by the time they
+// were written, which a clock put back or a second of many copies does not
+// turn round, then by their names.
 std::vector<KeptFile> keptFilesIn(const fs::path& folder)
 {
     std::vector<KeptFile> kept;
@@ -66,99 +80,79 @@ std::vector<KeptFile> keptFilesIn(const fs::path& folder)
     for (const auto& entry : fs::directory_iterator(folder, error)) {
         std::error_code notFile;
         if (!entry.is_regular_file(notFile)) continue;
-        if (auto order = keptOrder(entry.path().filename().string()))
-            kept.push_back({std::move(*order), entry.path()});
+        auto name = keptNameOf(entry.path().filename().string());
+        if (!name) continue;
+        const auto written = entry.last_write_time(notFile);
+        const auto size = entry.file_size(notFile);
+        if (!notFile) kept.push_back({std::move(*name), entry.path(), written, size});
     }
-    std::sort(kept.begin(), kept.end(),
-              [](const KeptFile& a, const KeptFile& b) { return a.order < b.order; });
-    return kept;
-}
-
-bool alreadyKept(const std::vector<KeptFile>& kept, const std::string& bytes)
-{
-    return std::any_of(kept.begin(), kept.end(), [&](const KeptFile& file) {
-        std::error_code error;
-        if (fs::file_size(file.path, error) != bytes.size() || error) return false;
-        try {
-            return text::readFile(file.path) == bytes;
-        } catch (const text::Error&) {
-            return false;
-        }
+    std::sort(kept.begin(), kept.end(), [](const KeptFile& a, const KeptFile& b) {
+        return std::tie(a.kept, a.name.stamp, a.name.number) < std::tie(b.kept, b.name.stamp, b.name.number);
     });
-}
-
-// Makes the folder unless it is there; true when it was made.
-bool makeFolder(const fs::path& folder, const fs::path& table, bool privateFolder)
-{
-    std::error_code error;
-    if (fs::is_directory(folder, error)) return false;
-    // With the table folder's permissions, as a folder beside it would get.
-    fs::create_directory(folder, table.parent_path().empty() ? fs::path(".") : table.parent_path(), error);
-    if (!error && privateFolder) fs::permissions(folder, fs::perms::owner_all, error);
-    if (error && !fs::is_directory(folder)) throw text::cannotCreateFile(folder, error.value());
-    return !error;
-}
-
-}  // namespace
-
-fs::path KeptTablesFolder(const fs::path& table)
-{
-    return (table.has_parent_path() ? table.parent_path() : fs::path(".")) / KeptTablesFolderName;
-}
-
-std::optional<fs::path> KeepTable(const fs::path& table, std::string_view replacement,
-                                  std::time_t when, bool privateFolder)
-{
-    std::error_code error;
-    if (!fs::is_regular_file(table, error)) return std::nullopt;
-    const std::string bytes = text::readFile(table);
-    if (bytes == replacement) return std::nullopt;
-
-    const fs::path folder = KeptTablesFolder(table);
-    const bool madeFolder = makeFolder(folder, table, privateFolder);
-    if (alreadyKept(keptFilesIn(folder), bytes)) return std::nullopt;
-
-    const std::string stamp = std::string(kPrefix) + stampOf(when);
-    fs::path copy;
-    bool created = false;
-    try {
-        for (unsigned number = 1;; ++number) {
-            copy = folder / (stamp + (number == 1 ? "" : "-" + std::to_string(number)) +
-                             std::string(kExtension));
-            // Made empty and private first, so the copy of the key is never
-            // open to others.
-            if ((created = text::createNewFile(copy))) break;
-        }
-        text::writeFileReplacing(copy, bytes);
-    } catch (...) {
-        // Nothing half kept stays behind.
-        if (created) fs::remove(copy, error);
-        if (madeFolder) fs::remove(folder, error);
-        throw;
-    }
-    return copy;
-}
-
-std::vector<KeptTable> ListKeptTables(const fs::path& table)
-{
-    std::vector<KeptFile> files = keptFilesIn(KeptTablesFolder(table));
-    std::vector<KeptTable> kept;
-    kept.reserve(files.size());
-    for (auto file = files.rbegin(); file != files.rend(); ++file) {
-        // YYYY-MM-DD-HH-MM-SS as YYYY-MM-DD HH:MM:SS.
-        std::string when = file->order.first;
-        when[10] = ' ';
-        when[13] = when[16] = ':';
-        kept.push_back({std::move(file->path), std::move(when)});
-    }
     return kept;
 }
 
-void TakeBackKeptCopy(const fs::path& table, const fs::path& copy)
+// The copies that hold these bytes.
+std::vector<fs::path> copiesOf(const std::vector<KeptFile>& kept, const std::string& bytes)
+{
+    std::vector<fs::path> copies;
+    for (const KeptFile& file : kept) {
+        if (file.size != bytes.size()) continue;
+        try {
+            if (text::readFile(file.path) == bytes) copies.push_back(file.path);
+        } catch (const text::Error&) {
+        }
+    }
+    return copies;
+}
+
+// The number after the last one of the stamp, so that no name comes back
+// while older ones go.
+unsigned nextNumber(const std::vector<KeptFile>& kept, const std::string& stamp)
+{
+    unsigned last = 0;
+    for (const KeptFile& file : kept)
+        if (file.name.stamp == stamp) last = std::max(last, file.name.number);
+    return last + 1;
+}
+
+void removeAll(const std::vector<fs::path>& files)
+{
+    for (const fs::path& file : files) {
+        std::error_code ignored;
+        fs::remove(file, ignored);
+    }
+}
+
+// An empty copy is one an earlier version of the program made before it
+// wrote the table into it, and was killed meanwhile; no table is empty.
+std::vector<KeptFile> withoutUnfinished(std::vector<KeptFile> kept)
+{
+    std::vector<fs::path> empty;
+    for (const KeptFile& file : kept)
+        if (file.size == 0) empty.push_back(file.path);
+    removeAll(empty);
+    std::erase_if(kept, [](const KeptFile& file) { return file.size == 0; });
+    return kept;
+}
+
+// Keeps the bytes of the table in the folder under the next free name.
+fs::path keepCopy(const fs::path& folder, const std::vector<KeptFile>& kept, const std::string& bytes,
+                  std::time_t when, const text::NewFileAccess& access)
+{
+    const std::string stamp = stampOf(when);
+    for (unsigned number = nextNumber(kept, stamp);; ++number) {
+        const fs::path copy = folder / keptName(stamp, number);
+        if (text::writeNewFile(copy, bytes, access)) return copy;
+    }
+}
+
+// Removes the copy again when the write that was to replace the table failed
+// and left it as it was; a write that failed half way may have left the
+// table spoilt, and then the copy is what is left of it.
+void takeBack(const fs::path& table, const fs::path& copy)
 {
     try {
-        // A write that failed half way may have left the table spoilt: then
-        // the copy is what is left of it.
         if (text::readFile(table) != text::readFile(copy)) return;
     } catch (const text::Error&) {
         return;
@@ -168,14 +162,82 @@ void TakeBackKeptCopy(const fs::path& table, const fs::path& copy)
     fs::remove(copy.parent_path(), ignored);
 }
 
-void ForgetOldestKeptTables(const fs::path& table)
+void forgetOldest(const fs::path& folder)
 {
-    const std::vector<KeptFile> kept = keptFilesIn(KeptTablesFolder(table));
+    const std::vector<KeptFile> kept = keptFilesIn(folder);
     if (kept.size() <= KeptTablesLimit) return;
-    for (std::size_t i = 0; i < kept.size() - KeptTablesLimit; ++i) {
-        std::error_code ignored;
-        fs::remove(kept[i].path, ignored);
+    std::vector<fs::path> oldest;
+    for (std::size_t i = 0; i < kept.size() - KeptTablesLimit; ++i) oldest.push_back(kept[i].path);
+    removeAll(oldest);
+}
+
+fs::path folderOf(const fs::path& file)
+{
+    return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
+
+}  // namespace
+
+fs::path KeptTablesFolder(const fs::path& table)
+{
+    return folderOf(table) / KeptTablesFolderName;
+}
+
+std::vector<KeptTable> ListKeptTables(const fs::path& table)
+{
+    const std::vector<KeptFile> files = keptFilesIn(KeptTablesFolder(table));
+    std::vector<KeptTable> kept;
+    kept.reserve(files.size());
+    for (auto file = files.rbegin(); file != files.rend(); ++file) {
+        if (file->size == 0) continue;
+        // YYYY-MM-DD-HH-MM-SS as YYYY-MM-DD HH:MM:SS.
+        std::string when = file->name.stamp;
+        when[10] = ' ';
+        when[13] = when[16] = ':';
+        kept.push_back({file->path, std::move(when)});
     }
+    return kept;
+}
+
+std::optional<fs::path> ReplaceKeepingOld(const fs::path& table, std::string_view bytes,
+                                          std::time_t when, bool privateFolder)
+{
+    const text::ReplacingLock lock(table);
+    std::error_code error;
+    std::optional<fs::path> copy;
+    std::vector<fs::path> earlierCopies;
+    const fs::path folder = KeptTablesFolder(table);
+    if (fs::is_regular_file(table, error)) {
+        const std::string old = text::readFile(table);
+        if (old != bytes && !old.empty()) {
+            const bool madeFolder = text::createFolderLike(folder, folderOf(table), privateFolder);
+            try {
+                if (!fs::is_directory(folder, error)) throw text::cannotCreateFile(folder, ENOTDIR);
+                const std::vector<KeptFile> kept = withoutUnfinished(keptFilesIn(folder));
+                earlierCopies = copiesOf(kept, old);
+                text::NewFileAccess access{0600, std::nullopt};
+                if (!privateFolder) {
+                    access = text::accessOf(table);
+                    access.mode &= 0666;
+                }
+                copy = keepCopy(folder, kept, old, when, access);
+            } catch (...) {
+                // Nothing half kept stays behind.
+                if (madeFolder) fs::remove(folder, error);
+                throw;
+            }
+        }
+    }
+    try {
+        text::writeFileReplacing(table, bytes);
+    } catch (...) {
+        if (copy) takeBack(table, *copy);
+        throw;
+    }
+    // Only now: had the write failed, they would be all that is kept of it.
+    removeAll(earlierCopies);
+    if (copy) forgetOldest(folder);
+    return copy;
 }
 
 }  // namespace cipher

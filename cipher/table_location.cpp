@@ -40,16 +40,7 @@ std::filesystem::path TableLocation::writePath() const
 
 std::optional<std::filesystem::path> TableLocation::replace(std::string_view bytes) const
 {
-    const std::filesystem::path target = writePath();
-    const auto kept = KeepTable(target, bytes, std::time(nullptr), perUser_);
-    try {
-        text::writeFileReplacing(target, bytes);
-    } catch (...) {
-        if (kept) TakeBackKeptCopy(target, *kept);
-        throw;
-    }
-    ForgetOldestKeptTables(target);
-    return kept;
+    return ReplaceKeepingOld(writePath(), bytes, std::time(nullptr), perUser_);
 }
 
 std::optional<std::filesystem::path> TableLocation::importFrom(const std::filesystem::path& file) const

@@ -32,8 +32,8 @@ public:
     // location makes no folders: its file is written where it is, as it always was.
     std::filesystem::path writePath() const;
     // Makes the bytes the current table at writePath(), keeping the table they
-    // replace in LORVE.old/ beside it first (KeepTable; private in a per-user
-    // location) and the newest KeptTablesLimit of those after. Gives the kept
+    // replace in LORVE.old/ beside it first, under the one lock of the table
+    // (ReplaceKeepingOld; private in a per-user location). Gives the kept
     // copy, if one was made. When the old table cannot be kept, throws that
     // error and replaces nothing.
     std::optional<std::filesystem::path> replace(std::string_view bytes) const;

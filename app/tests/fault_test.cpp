@@ -510,15 +510,17 @@ TEST_P(TargetTest, AnOrdinaryUserWritesOnlyWhatTheyMayAndTheFileStaysWhatItWas)
         break;
     }
 
+    struct stat replaced {};
+    ::stat(table_.c_str(), &replaced);
     EXPECT_EQ(test_support::runAsSaver(users_, [&] { return write(); }), report);
     Entries actual = entriesOf(folder_.path());
-    // A replaced table is kept first, the saver's alone, in a folder made as
-    // the saver makes one beside it.
+    // A replaced table is kept first, the saver's with the table's group and
+    // mode, in a folder that the table's folder shares with its group.
     const bool replacesATable = (command() == Command::TableWrite || command() == Command::Import) &&
                                 report.empty() && target() != Target::DanglingLink;
     const std::string keptFolder = "program/LORVE.old";
     if (replacesATable) {
-        EXPECT_EQ(actual[keptFolder], (Entry{"folder", users_.saver, users_.saverGroup, 0755, 0, ""}));
+        EXPECT_EQ(actual[keptFolder], (Entry{"folder", users_.saver, users_.shared, 0775, 0, ""}));
         actual.erase(keptFolder);
         std::vector<Entry> kept;
         std::erase_if(actual, [&](const auto& entry) {
@@ -527,7 +529,8 @@ TEST_P(TargetTest, AnOrdinaryUserWritesOnlyWhatTheyMayAndTheFileStaysWhatItWas)
             return true;
         });
         EXPECT_EQ(kept, (std::vector<Entry>{
-                            {describe(kOldBytes), users_.saver, users_.saverGroup, 0600, 1, ""}}));
+                            {describe(kOldBytes), users_.saver, replaced.st_gid,
+                             replaced.st_mode & 0666, 1, ""}}));
     }
     // Bytes, owner, group, mode, links and link targets, and no file beside them.
     EXPECT_EQ(actual, expected);

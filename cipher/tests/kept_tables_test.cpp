@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -68,70 +70,129 @@ protected:
     std::optional<std::string> savedTz_;
 };
 
-TEST_F(KeptTables, ReplacingKeepsTheOldTableByteForByteForItsOwnerAlone)
+TEST_F(KeptTables, ReplacingKeepsTheOldTableByteForByteWithItsMode)
 {
-    folder_.write("LORVE.dat", kOldTable);
-    const cipher::TableLocation location(table_);
-    const auto copy = location.replace("new\r\n");
+    for (const mode_t mode : {0600u, 0640u}) {
+        SCOPED_TRACE(mode);
+        fs::remove_all(kept_);
+        folder_.write("LORVE.dat", kOldTable);
+        ::chmod(table_.c_str(), mode);
+        const cipher::TableLocation location(table_);
+        const auto copy = location.replace("new\r\n");
 
-    EXPECT_EQ(folder_.read("LORVE.dat"), "new\r\n");
-    ASSERT_TRUE(copy.has_value());
-    EXPECT_EQ(copy->parent_path(), kept_);
-    EXPECT_TRUE(copy->filename().string().starts_with("LORVE-")) << *copy;
-    EXPECT_EQ(keptIn(kept_), (std::vector<std::pair<std::string, std::string>>{
-                                 {copy->filename().string(), kOldTable}}));
-    EXPECT_EQ(modeOf(*copy), 0600u);
-
-    // Nothing to keep where the table stays what it was, or there was none.
-    EXPECT_EQ(location.replace("new\r\n"), std::nullopt);
-    EXPECT_EQ(keptIn(kept_).size(), 1u);
+        EXPECT_EQ(folder_.read("LORVE.dat"), "new\r\n");
+        ASSERT_TRUE(copy.has_value());
+        EXPECT_EQ(copy->parent_path(), kept_);
+        EXPECT_TRUE(copy->filename().string().starts_with("LORVE-")) << *copy;
+        EXPECT_EQ(keptIn(kept_), (std::vector<std::pair<std::string, std::string>>{
+                                     {copy->filename().string(), kOldTable}}));
+        EXPECT_EQ(modeOf(*copy), mode);
+        // Nothing to keep where the table stays what it was.
+        EXPECT_EQ(location.replace("new\r\n"), std::nullopt);
+        EXPECT_EQ(keptIn(kept_).size(), 1u);
+    }
+    // Nor where there was none.
     fs::remove_all(kept_);
     fs::remove(table_);
-    EXPECT_EQ(location.replace("first\r\n"), std::nullopt);
+    EXPECT_EQ(cipher::TableLocation(table_).replace("first\r\n"), std::nullopt);
     EXPECT_EQ(folder_.listing(), "LORVE.dat");
 }
 
-TEST_F(KeptTables, NamedByTheTimeWithANumberWithinOneSecondAndNoTableKeptTwice)
+// The table replaced is always the newest kept: a table kept before moves to
+// the new name, so going back to an old table and on again keeps it.
+TEST_F(KeptTables, NamedByTheTimeWithANumberWithinOneSecondTheReplacedOneNewest)
 {
     struct Step {
-        std::string table;                    // what is replaced
-        std::optional<std::string> keptName;  // nothing: kept already
+        std::string table;  // what is replaced
+        std::vector<std::pair<std::string, std::string>> kept;
     };
+    const std::string s = "LORVE-2026-12-25-04-30-12";
     const Step steps[] = {
-        {"A", "LORVE-2026-12-25-04-30-12.dat"},
-        {"B", "LORVE-2026-12-25-04-30-12-2.dat"},
-        {"A", std::nullopt},
-        {"C\r\n", "LORVE-2026-12-25-04-30-12-3.dat"},
-        {"B", std::nullopt},
+        {"A", {{s + ".dat", "A"}}},
+        {"B", {{s + "-2.dat", "B"}, {s + ".dat", "A"}}},
+        {"A", {{s + "-2.dat", "B"}, {s + "-3.dat", "A"}}},
+        {"C\r\n", {{s + "-2.dat", "B"}, {s + "-3.dat", "A"}, {s + "-4.dat", "C\r\n"}}},
+        {"B", {{s + "-3.dat", "A"}, {s + "-4.dat", "C\r\n"}, {s + "-5.dat", "B"}}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.table);
         folder_.write("LORVE.dat", step.table);
-        const auto copy = cipher::KeepTable(table_, "new", kChristmasMorning, false);
-        EXPECT_EQ(copy ? std::optional(copy->filename().string()) : std::nullopt, step.keptName);
+        const auto copy = cipher::ReplaceKeepingOld(table_, "new", kChristmasMorning, false);
+        ASSERT_TRUE(copy.has_value());
+        EXPECT_EQ(readBytes(*copy), step.table);
+        EXPECT_EQ(keptIn(kept_), step.kept);
+        EXPECT_EQ(folder_.read("LORVE.dat"), "new");
+        EXPECT_EQ(cipher::ListKeptTables(table_).front().path, *copy);
     }
-    EXPECT_EQ(keptIn(kept_), (std::vector<std::pair<std::string, std::string>>{
-                                 {"LORVE-2026-12-25-04-30-12-2.dat", "B"},
-                                 {"LORVE-2026-12-25-04-30-12-3.dat", "C\r\n"},
-                                 {"LORVE-2026-12-25-04-30-12.dat", "A"}}));
-    EXPECT_EQ(folder_.read("LORVE.dat"), "B") << "keeping leaves the table as it is";
 }
 
-TEST_F(KeptTables, TheNewestHundredStayAndOtherFilesAreLeftAlone)
+std::string tableNumber(int n) { return "table " + std::to_string(n) + "\r\n"; }
+
+// 250 replacements in one second: the last 100 replaced stay, under names
+// never given twice, and every name the writes gave is there.
+TEST_F(KeptTables, TheLastHundredKeptStayWithinOneSecond)
+{
+    folder_.write("LORVE.dat", tableNumber(0));
+    std::vector<fs::path> copies;
+    for (int n = 1; n <= 250; ++n) {
+        const auto copy = cipher::ReplaceKeepingOld(table_, tableNumber(n), kChristmasMorning, false);
+        ASSERT_TRUE(copy.has_value());
+        copies.push_back(*copy);
+    }
+    std::set<std::string> names;
+    for (const fs::path& copy : copies) names.insert(copy.filename().string());
+    EXPECT_EQ(names.size(), copies.size()) << "a name was given twice";
+    const auto kept = cipher::ListKeptTables(table_);
+    ASSERT_EQ(kept.size(), cipher::KeptTablesLimit);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        // Newest first: the table replaced by the last write, 249, first.
+        EXPECT_EQ(kept[i].path, copies[copies.size() - 1 - i]);
+        EXPECT_EQ(readBytes(kept[i].path), tableNumber(249 - static_cast<int>(i)));
+    }
+}
+
+// With 99 kept, going back to the oldest (an import of it) and on twice more
+// keeps it, and the oldest of the others goes.
+TEST_F(KeptTables, GoingBackToTheOldestAndOnKeepsIt)
+{
+    folder_.write("LORVE.dat", tableNumber(0));
+    for (int n = 1; n <= 99; ++n)
+        cipher::ReplaceKeepingOld(table_, tableNumber(n), kChristmasMorning + n, false);
+    ASSERT_EQ(cipher::ListKeptTables(table_).size(), 99u);
+    const fs::path oldest = cipher::ListKeptTables(table_).back().path;
+    ASSERT_EQ(readBytes(oldest), tableNumber(0));
+
+    cipher::TableLocation(table_).replace(readBytes(oldest));
+    const auto first = cipher::TableLocation(table_).replace(tableNumber(100));
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(readBytes(*first), tableNumber(0));
+    EXPECT_FALSE(fs::exists(oldest)) << "kept twice";
+    cipher::TableLocation(table_).replace(tableNumber(101));
+
+    std::vector<std::string> kept;
+    for (const auto& table : cipher::ListKeptTables(table_)) kept.push_back(readBytes(table.path));
+    ASSERT_EQ(kept.size(), cipher::KeptTablesLimit);
+    EXPECT_EQ(kept[0], tableNumber(100));
+    EXPECT_EQ(kept[1], tableNumber(0));
+    EXPECT_EQ(kept[2], tableNumber(99));
+    EXPECT_EQ(kept.back(), tableNumber(2)) << "table 1 was the oldest";
+}
+
+// The order is the order in which they were kept, whatever the names say (a
+// clock put back); other files, and what an earlier writer left empty, are
+// no copies.
+TEST_F(KeptTables, TheOldestByTheTimeKeptGoAndOtherFilesAreLeftAlone)
 {
     fs::create_directory(kept_);
-    // 100 kept already, the tenth and second of one second among them, so
-    // that their order is the order of their numbers, not of their names.
-    std::vector<std::string> names;
-    for (int day = 1; day <= 98; ++day) {
+    const auto now = fs::file_time_type::clock::now();
+    // Names that sort the other way round from the time they were kept.
+    for (int i = 0; i < 100; ++i) {
         char name[64];
-        std::snprintf(name, sizeof name, "LORVE-2025-%02d-%02d-10-00-00.dat", day / 28 + 1, day % 28 + 1);
-        names.push_back(name);
+        std::snprintf(name, sizeof name, "LORVE-2025-01-01-10-00-%02d.dat", 99 - i);
+        const auto file = folder_.write("LORVE.old/" + std::string(name), tableNumber(i));
+        fs::last_write_time(file, now - std::chrono::hours(200 - i));
     }
-    names.push_back("LORVE-2020-01-01-00-00-00-10.dat");
-    names.push_back("LORVE-2020-01-01-00-00-00-2.dat");
-    for (std::size_t i = 0; i < names.size(); ++i)
-        folder_.write("LORVE.old/" + names[i], "kept " + std::to_string(i));
+    folder_.write("LORVE.old/LORVE-2025-06-01-10-00-00.dat", "");
     folder_.write("LORVE.old/notes.txt", "mine");
     folder_.write("LORVE.old/LORVE-old.dat", "mine too");
 
@@ -139,13 +200,15 @@ TEST_F(KeptTables, TheNewestHundredStayAndOtherFilesAreLeftAlone)
     const auto copy = cipher::TableLocation(table_).replace("new\r\n");
     ASSERT_TRUE(copy.has_value());
 
-    // The oldest is the one of number 2 in 2020; the one of number 10 came after it.
-    EXPECT_FALSE(fs::exists(kept_ / "LORVE-2020-01-01-00-00-00-2.dat"));
-    EXPECT_TRUE(fs::exists(kept_ / "LORVE-2020-01-01-00-00-00-10.dat"));
+    // The first kept, named last, went; the one named first stays.
+    EXPECT_FALSE(fs::exists(kept_ / "LORVE-2025-01-01-10-00-99.dat"));
+    EXPECT_TRUE(fs::exists(kept_ / "LORVE-2025-01-01-10-00-00.dat"));
+    EXPECT_FALSE(fs::exists(kept_ / "LORVE-2025-06-01-10-00-00.dat")) << "an empty copy stayed";
     EXPECT_EQ(readBytes(*copy), kOldTable);
     EXPECT_EQ(folder_.read("LORVE.old/notes.txt"), "mine");
     EXPECT_EQ(folder_.read("LORVE.old/LORVE-old.dat"), "mine too");
     EXPECT_EQ(keptIn(kept_).size(), cipher::KeptTablesLimit + 2);
+    EXPECT_EQ(cipher::ListKeptTables(table_).size(), cipher::KeptTablesLimit);
 }
 
 TEST_F(KeptTables, ListedNewestFirstWithTheTimeEachWasKept)
@@ -153,10 +216,10 @@ TEST_F(KeptTables, ListedNewestFirstWithTheTimeEachWasKept)
     EXPECT_TRUE(cipher::ListKeptTables(table_).empty()) << "no folder yet";
     for (const char* table : {"A", "B", "C"}) {
         folder_.write("LORVE.dat", table);
-        cipher::KeepTable(table_, "new", kChristmasMorning, false);
+        cipher::ReplaceKeepingOld(table_, "new", kChristmasMorning, false);
     }
     folder_.write("LORVE.dat", "D");
-    cipher::KeepTable(table_, "new", kChristmasMorning + 3600, false);
+    cipher::ReplaceKeepingOld(table_, "new", kChristmasMorning + 3600, false);
     folder_.write("LORVE.old/notes.txt", "mine");
     fs::create_directory(kept_ / "LORVE-2030-01-01-00-00-00.dat");
 

@@ -4,8 +4,10 @@
 // so that each of them keeps or refuses exactly the same things.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,10 +63,49 @@ void writeFileReplacing(const std::filesystem::path& path, std::string_view byte
 // UTF-8, else as Windows-1251.
 bool writeAll(int fd, std::string_view bytes);
 
-// Creates an empty file that only its owner may read and write; false when
-// something of that name is there already. Throws cannotCreateFile when the
-// file cannot be created.
-bool createNewFile(const std::filesystem::path& path);
+// Who may open a file that writeNewFile makes: its permission bits, and the
+// group to give it. Where the user may not give that group, the group's bits
+// are dropped, so that no other group may read it. (Windows' files take the
+// ACL their folder hands down.)
+struct NewFileAccess {
+    unsigned mode = 0600;
+    std::optional<unsigned> group;
+};
+
+// What the file `like` gives: its permission bits and its group. (On
+// Windows, the default: a new file takes its folder's ACL.) Throws
+// cannotOpenFile when it cannot be looked at.
+NewFileAccess accessOf(const std::filesystem::path& like);
+
+// Makes the folder, for its owner and, unless `alone`, for those the folder
+// `like` lets in: its group, with its group's bits and set-group-ID, and
+// others with at most what `like` and the umask give them. False when
+// something of that name is there already. Throws cannotCreateFile when it
+// cannot be made. (On Windows it takes its parent's ACL.)
+bool createFolderLike(const std::filesystem::path& folder, const std::filesystem::path& like,
+                      bool alone);
+
+// Makes a new file of the bytes. It gets its name only once it is whole and
+// synced, and only where nothing has that name yet: false then, and nothing
+// is left. The folder is synced after. Throws cannotCreateFile with the path
+// and the system's reason (a full disk among them) when it cannot be made.
+bool writeNewFile(const std::filesystem::path& path, std::string_view bytes,
+                  const NewFileAccess& access);
+
+// Held while a file is looked at and replaced: every process that holds one
+// for the same file waits for the one before, also across the replace and
+// before the file exists. Where the system cannot lock (a folder its user
+// may not read), it holds nothing.
+class ReplacingLock {
+public:
+    explicit ReplacingLock(const std::filesystem::path& file);
+    ~ReplacingLock();
+    ReplacingLock(const ReplacingLock&) = delete;
+    ReplacingLock& operator=(const ReplacingLock&) = delete;
+
+private:
+    std::intptr_t handle_;
+};
 
 // Copies source over target byte for byte, on the same terms.
 void copyFileReplacing(const std::filesystem::path& source, const std::filesystem::path& target);

@@ -3,9 +3,11 @@
 #include "platform/text/errors.h"
 #include "platform/text/internal/file_reading.h"
 #include "platform/text/internal/files_platform.h"
+#include "platform/text/internal/memory_limit.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -131,13 +133,15 @@ bool copyContent(int from, int to)
     return ::ftruncate(to, offset) == 0 && syncCall(to) == 0;
 }
 
-void syncFolder(const fs::path& folder)
+// Gives the errno of a failed sync, or 0.
+int syncFolder(const fs::path& folder)
 {
     // A folder its user may only write and search cannot be opened to sync.
     FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() < 0) return;
+    if (fd.get() < 0) return 0;
     // Some file systems cannot sync a folder and say EINVAL.
-    if (syncCall(fd.get()) != 0 && errno != EINVAL) throw streamWriteError();
+    if (syncCall(fd.get()) != 0 && errno != EINVAL) return errno;
+    return 0;
 }
 
 // Waits for the lock on the open file; false when it cannot be had.
@@ -197,18 +201,9 @@ public:
     bool giveName(std::string_view prefix = kTemporaryPrefix)
     {
         if (!name_.empty() && prefix == kTemporaryPrefix) return true;
-        const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string name = (folder_ / randomTemporaryName(prefix)).string();
-            // Linking a descriptor itself needs a privilege; through /proc
-            // any user may. A file named from the start gets its second name
-            // from its first.
-            const bool linked =
-                name_.empty()
-                    ? ::linkat(fd_.get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ||
-                          ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0
-                    : ::link(name_.c_str(), name.c_str()) == 0;
-            if (linked) {
+            if (linkAs(name)) {
                 if (!name_.empty()) ::unlink(name_.c_str());
                 name_ = name;
                 return true;
@@ -216,6 +211,19 @@ public:
             if (errno != EEXIST) return false;
         }
         return false;
+    }
+
+    // Gives the complete file one more name, which nothing may have yet;
+    // false when that fails (errno tells why: EEXIST for a name taken).
+    bool linkAs(const std::string& name) const
+    {
+        // A file named from the start gets its second name from its first.
+        if (!name_.empty()) return ::link(name_.c_str(), name.c_str()) == 0;
+        // Linking a descriptor itself needs a privilege; through /proc any
+        // user may.
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
+        return ::linkat(fd_.get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0 ||
+               ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
     }
 
     // The name now belongs to the target, or is left to the user.
@@ -236,7 +244,7 @@ void replaceByRename(const fs::path& reported, const fs::path& target, Temporary
         throw cannotCreateFile(reported, errno);
     file.letGoOfName();
     // Else a power cut could bring back the old file, or none.
-    syncFolder(folderOf(target));
+    if (syncFolder(folderOf(target)) != 0) throw streamWriteError();
 }
 
 void writeInPlace(const fs::path& reported, const fs::path& target, TemporaryFile& oldCopy,
@@ -252,7 +260,7 @@ void writeInPlace(const fs::path& reported, const fs::path& target, TemporaryFil
     // Named, the copy outlives a program that dies while the file is half
     // written.
     if (!oldCopy.giveName(kOldContentPrefix)) throw cannotCreateFile(reported, errno);
-    syncFolder(folderOf(target));
+    if (syncFolder(folderOf(target)) != 0) throw streamWriteError();
 
     if (writeAllAt(file.get(), bytes, 0) &&
         ::ftruncate(file.get(), static_cast<off_t>(bytes.size())) == 0 && syncCall(file.get()) == 0)
@@ -398,23 +406,45 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
-// The most one read may hold: a quarter of the machine's memory and of what
-// the process may map. Growing the buffer needs room for the old one and the
-// new one, and whoever reads a file copies its content again; past this a
-// file that never ends would bring the machine to a halt before it ran out.
+// A file of the kernel's about the process's limits, or nothing; read with
+// a ceiling of its own, since it is what sets the usual one.
+std::optional<std::string> limitFileContent(const fs::path& path)
+{
+    constexpr std::size_t kMost = 1 << 20;
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    std::string bytes;
+    try {
+        if (fd.get() < 0 || readInto(fd.get(), bytes, true, kMost, kMost) != 0) return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// The most one read may hold: a quarter of the machine's memory, of what the
+// process may map and of its cgroup's memory limit. Growing the buffer needs
+// room for the old one and the new one, and whoever reads a file copies its
+// content again; past this a file that never ends would bring the machine to
+// a halt, or the kernel would end the program, before it ran out.
 std::size_t memoryCeiling()
 {
-    std::size_t ceiling = std::numeric_limits<std::size_t>::max();
+    std::uint64_t smallest = std::numeric_limits<std::uint64_t>::max();
     const long pages = ::sysconf(_SC_PHYS_PAGES);
     const long pageSize = ::sysconf(_SC_PAGE_SIZE);
     if (pages > 0 && pageSize > 0)
-        ceiling = static_cast<std::size_t>(pages) / 4 * static_cast<std::size_t>(pageSize);
+        smallest = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
     for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
         rlimit limit{};
         if (::getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-            ceiling = std::min<std::size_t>(ceiling, limit.rlim_cur / 4);
+            smallest = std::min<std::uint64_t>(smallest, limit.rlim_cur);
     }
-    return ceiling;
+    const auto cgroups = limitFileContent("/proc/self/cgroup");
+    const auto mounts = cgroups ? limitFileContent("/proc/self/mountinfo") : std::nullopt;
+    if (mounts) {
+        if (const auto limit = cgroupMemoryLimit(*cgroups, *mounts, limitFileContent))
+            smallest = std::min(smallest, *limit);
+    }
+    return static_cast<std::size_t>(std::min<std::uint64_t>(smallest / 4, std::numeric_limits<std::size_t>::max()));
 }
 
 SyncCall replaceSyncCall(SyncCall call)
@@ -455,12 +485,69 @@ void writeFileReplacing(const std::filesystem::path& path, std::string_view byte
         writeInPlace(path, target, file, bytes);
 }
 
-bool createNewFile(const std::filesystem::path& path)
+bool writeNewFile(const std::filesystem::path& path, std::string_view bytes, const NewFileAccess& access)
 {
-    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600));
-    if (fd.get() >= 0) return true;
-    if (errno == EEXIST) return false;
-    throw cannotCreateFile(path, errno);
+    const fs::path folder = folderOf(path);
+    removeAbandonedTemporaryFiles(folder);
+    TemporaryFile file(folder, path);
+    auto mode = static_cast<mode_t>(access.mode & 07777);
+    // In the user's own group instead, the group's bits would open it to others.
+    if (access.group && ::fchown(file.fd(), static_cast<uid_t>(-1), static_cast<gid_t>(*access.group)) != 0)
+        mode &= static_cast<mode_t>(~070);
+    if (::fchmod(file.fd(), mode) != 0 || !writeAll(file.fd(), bytes) || syncCall(file.fd()) != 0)
+        throw cannotCreateFile(path, errno);
+    if (!file.linkAs(path.string())) {
+        if (errno == EEXIST) return false;
+        throw cannotCreateFile(path, errno);
+    }
+    if (const int error = syncFolder(folder); error != 0) throw cannotCreateFile(path, error);
+    return true;
+}
+
+NewFileAccess accessOf(const std::filesystem::path& like)
+{
+    struct stat info {};
+    if (::stat(like.c_str(), &info) != 0) throw cannotOpenFile(like, errno);
+    return {info.st_mode & 07777, info.st_gid};
+}
+
+bool createFolderLike(const std::filesystem::path& folder, const std::filesystem::path& like, bool alone)
+{
+    struct stat model {};
+    if (::stat(like.c_str(), &model) != 0) throw cannotCreateFile(folder, errno);
+    // Made for the owner alone first, so nobody else looks in before it has
+    // its group.
+    if (::mkdir(folder.c_str(), 0700) != 0) {
+        if (errno == EEXIST) return false;
+        throw cannotCreateFile(folder, errno);
+    }
+    if (alone) return true;
+    mode_t mode = 0700 | (model.st_mode & 07 & ~currentUmask());
+    // Without the group the group's bits would let the user's own group in.
+    struct stat made {};
+    if (::lstat(folder.c_str(), &made) == 0 &&
+        (made.st_gid == model.st_gid || ::chown(folder.c_str(), static_cast<uid_t>(-1), model.st_gid) == 0))
+        mode |= model.st_mode & (070 | S_ISGID);
+    if (::chmod(folder.c_str(), mode) != 0) throw cannotCreateFile(folder, errno);
+    return true;
+}
+
+ReplacingLock::ReplacingLock(const std::filesystem::path& file) : handle_(-1)
+{
+    // The folder stays what it is while the file in it is replaced; the file
+    // itself would be another one for the next writer.
+    const int fd = ::open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    if (!lockWaiting(fd, LOCK_EX)) {
+        ::close(fd);
+        return;
+    }
+    handle_ = fd;
+}
+
+ReplacingLock::~ReplacingLock()
+{
+    if (handle_ >= 0) ::close(static_cast<int>(handle_));
 }
 
 }  // namespace text

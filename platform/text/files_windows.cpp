@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -118,11 +120,15 @@ public:
 
     const fs::path& name() const { return name_; }
 
-    // Writes the bytes and closes the file with them on the disk.
+    // Writes the bytes and closes the file with them on the disk; false
+    // when that fails (GetLastError tells why).
+    bool write(std::string_view bytes)
+    {
+        return writeAllTo(file_, bytes) && ::FlushFileBuffers(file_) && closeFile();
+    }
     void complete(std::string_view bytes)
     {
-        if (!writeAllTo(file_, bytes) || !::FlushFileBuffers(file_) || !closeFile())
-            throw streamWriteError();
+        if (!write(bytes)) throw streamWriteError();
     }
     // The name now belongs to the target.
     void letGoOfName() { name_.clear(); }
@@ -311,14 +317,72 @@ void writeFileReplacing(const std::filesystem::path& path, std::string_view byte
     ::SetFileAttributesW(path.c_str(), attributes);
 }
 
-bool createNewFile(const std::filesystem::path& path)
+bool writeNewFile(const std::filesystem::path& path, std::string_view bytes, const NewFileAccess&)
 {
-    const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) return ::CloseHandle(file) != 0;
+    const fs::path folder = folderOf(path);
+    removeAbandonedTemporaryFiles(folder);
+    TemporaryFile file(folder, path);
+    if (!file.write(bytes)) throw cannotCreateFile(path, reasonFor(path, ::GetLastError()));
+    // Without MOVEFILE_REPLACE_EXISTING a name that is taken stays as it is.
+    if (!::MoveFileExW(file.name().c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
+        throw cannotCreateFile(path, reasonFor(path, error));
+    }
+    file.letGoOfName();
+    return true;
+}
+
+NewFileAccess accessOf(const std::filesystem::path& like)
+{
+    if (attributesOf(like) == INVALID_FILE_ATTRIBUTES)
+        throw cannotOpenFile(like, reasonFor(like, ::GetLastError()));
+    return {};
+}
+
+bool createFolderLike(const std::filesystem::path& folder, const std::filesystem::path&, bool)
+{
+    if (::CreateDirectoryW(folder.c_str(), nullptr)) return true;
     const DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return false;
-    throw cannotCreateFile(path, reasonFor(path, error));
+    if (error == ERROR_ALREADY_EXISTS) return false;
+    throw cannotCreateFile(folder, reasonFor(folder, error));
+}
+
+// A folder cannot be locked on Windows: the lock is a mutex named after the
+// file's full path, in lower case as the file system compares names. It is
+// the session's, so it holds the writers of one user's session.
+ReplacingLock::ReplacingLock(const std::filesystem::path& file) : handle_(0)
+{
+    std::error_code error;
+    std::wstring key = fs::weakly_canonical(fs::absolute(file, error), error).wstring();
+    if (error) key = fs::absolute(file, error).wstring();
+    ::CharLowerBuffW(key.data(), static_cast<DWORD>(key.size()));
+    // FNV-1a: the name may hold no backslash and is limited in length.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const wchar_t c : key) {
+        hash ^= static_cast<std::uint64_t>(c);
+        hash *= 1099511628211ull;
+    }
+    wchar_t name[64];
+    std::swprintf(name, std::size(name), L"Local\\taynovyaz-replacing-%016llx",
+                  static_cast<unsigned long long>(hash));
+    const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name);
+    if (mutex == nullptr) return;
+    // A holder that was killed leaves the mutex abandoned, and so free.
+    const DWORD waited = ::WaitForSingleObject(mutex, INFINITE);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+        ::CloseHandle(mutex);
+        return;
+    }
+    handle_ = reinterpret_cast<std::intptr_t>(mutex);
+}
+
+ReplacingLock::~ReplacingLock()
+{
+    if (handle_ == 0) return;
+    const auto mutex = reinterpret_cast<HANDLE>(handle_);
+    ::ReleaseMutex(mutex);
+    ::CloseHandle(mutex);
 }
 
 }  // namespace text

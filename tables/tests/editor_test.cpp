@@ -446,8 +446,9 @@ TEST_F(TableEditor, AWriteThatFailsHalfwayLeavesTheOldFileByteForByte)
     editor_.Memo2->setMemoText(numbersLine(68));
 
     {
-        // Files may grow to 8 bytes only while the table is written.
-        const auto limit = test_support::FileSizeLimit::of(8);
+        // Files may grow to the old table's size only while the table is
+        // written: its copy is made whole, the new table is cut short.
+        const auto limit = test_support::FileSizeLimit::of(kOldTable.size());
         if (!limit) GTEST_SKIP() << "this system cannot limit the size of a file";
         editor_.Button1->click();
     }

@@ -16,16 +16,20 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace test_support {
 
-// A user who saves, another owner, and a group the two share.
+// A user who saves, another owner, a group the two share, and a third user
+// for what three share.
 struct Users {
     uid_t saver;
     gid_t saverGroup;
     uid_t other;
     gid_t otherGroup;
     gid_t shared;
+    uid_t third;
+    gid_t thirdGroup;
 };
 
 // Why the tests cannot act as other users here, if they cannot.
@@ -51,26 +55,33 @@ inline Users unusedIds()
     users.other = freeId(users.saver + 1);
     users.otherGroup = users.other;
     users.shared = freeId(users.other + 1);
+    users.third = freeId(users.shared + 1);
+    users.thirdGroup = users.third;
     return users;
 }
 
-// Runs the action in a forked child as the saver, a member of the shared
-// group, with umask 022, and gives what it returned. A child that could not
-// become the saver or died gives a text that says so.
-inline std::string runAsSaver(const Users& users, const std::function<std::string()>& action)
+// Runs the action in a forked child as the user of the ids, a member of
+// `groups` besides, with umask 022, and gives what it returned. A child that
+// could not become that user or died gives a text that says so.
+inline std::string runAsUser(uid_t user, gid_t group, std::vector<gid_t> groups,
+                             const std::function<std::string()>& action)
 {
-    const auto becomeSaver = [&users] {
-        const gid_t groups[] = {users.shared};
-        if (::setgroups(1, groups) != 0 ||
-            ::setresgid(users.saverGroup, users.saverGroup, users.saverGroup) != 0 ||
-            ::setresuid(users.saver, users.saver, users.saver) != 0)
+    const auto become = [&] {
+        if (::setgroups(groups.size(), groups.data()) != 0 ||
+            ::setresgid(group, group, group) != 0 || ::setresuid(user, user, user) != 0)
             return false;
         // A user's own processes may look at themselves through /proc.
         ::prctl(PR_SET_DUMPABLE, 1);
         ::umask(022);
         return true;
     };
-    return resultFromChild(becomeSaver, action);
+    return resultFromChild(become, action);
+}
+
+// The same as the saver, a member of the shared group.
+inline std::string runAsSaver(const Users& users, const std::function<std::string()>& action)
+{
+    return runAsUser(users.saver, users.saverGroup, {users.shared}, action);
 }
 
 }  // namespace test_support
