@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
+#include <set>
 #include <string>
 #include <system_error>
 #include <tuple>
@@ -124,15 +126,32 @@ void removeAll(const std::vector<fs::path>& files)
     }
 }
 
-// An empty copy is one an earlier version of the program made before it
-// wrote the table into it, and was killed meanwhile; no table is empty.
-std::vector<KeptFile> withoutUnfinished(std::vector<KeptFile> kept)
+// The copies, with those removed that hold nothing (an earlier version of
+// the program made a copy empty before it wrote the table into it, and may
+// have been killed meanwhile; no table is empty) and those that hold what a
+// later copy holds (a writer killed between keeping a table again and
+// removing its earlier copy leaves both).
+std::vector<KeptFile> tidied(std::vector<KeptFile> kept)
 {
-    std::vector<fs::path> empty;
-    for (const KeptFile& file : kept)
-        if (file.size == 0) empty.push_back(file.path);
-    removeAll(empty);
-    std::erase_if(kept, [](const KeptFile& file) { return file.size == 0; });
+    std::map<std::uintmax_t, int> sizes;
+    for (const KeptFile& file : kept) ++sizes[file.size];
+    std::set<std::string> later;
+    std::vector<fs::path> gone;
+    for (auto file = kept.rbegin(); file != kept.rend(); ++file) {
+        if (file->size == 0) {
+            gone.push_back(file->path);
+            continue;
+        }
+        if (sizes[file->size] < 2) continue;
+        try {
+            if (!later.insert(text::readFile(file->path)).second) gone.push_back(file->path);
+        } catch (const text::Error&) {
+        }
+    }
+    removeAll(gone);
+    std::erase_if(kept, [&](const KeptFile& file) {
+        return std::find(gone.begin(), gone.end(), file.path) != gone.end();
+    });
     return kept;
 }
 
@@ -213,7 +232,7 @@ std::optional<fs::path> ReplaceKeepingOld(const fs::path& table, std::string_vie
             const bool madeFolder = text::createFolderLike(folder, folderOf(table), privateFolder);
             try {
                 if (!fs::is_directory(folder, error)) throw text::cannotCreateFile(folder, ENOTDIR);
-                const std::vector<KeptFile> kept = withoutUnfinished(keptFilesIn(folder));
+                const std::vector<KeptFile> kept = tidied(keptFilesIn(folder));
                 earlierCopies = copiesOf(kept, old);
                 text::NewFileAccess access{0600, std::nullopt};
                 if (!privateFolder) {

@@ -1,7 +1,9 @@
 #include "cipher/internal/kept_tables.h"
 
 #include "cipher/table_location.h"
+#include "platform/text/files.h"
 #include "platform/text/testing/other_users.h"
+#include "platform/text/testing/seeded_random.h"
 #include "platform/text/testing/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,14 @@
 #include <string>
 #include <sys/stat.h>
 #include <vector>
+#include <fcntl.h>
+#include <random>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -280,6 +290,258 @@ TEST_F(KeptTables, APerUserTableIsKeptInAFolderOfTheUsersAlone)
     EXPECT_EQ(modeOf(own.parent_path() / "LORVE.old"), 0700u);
     EXPECT_EQ(readBytes(own), "new\r\n");
     EXPECT_EQ(readBytes(kept), kOldTable);
+}
+
+// --- Writers at once, users who share a table, kills, a full disk ------
+
+// A table of n that no other is a prefix of, long enough that a write of it
+// takes a moment.
+std::string tableOf(int writer, int round)
+{
+    const std::string head = "writer " + std::to_string(writer) + " round " + std::to_string(round) + "\r\n";
+    return head + std::string(2048, static_cast<char>('a' + writer % 26)) + "\r\n";
+}
+
+// The bytes of the current table and of every kept copy, or what is wrong
+// among them: a copy left empty, a table twice, another file.
+std::string tablesInPlace(const fs::path& table, std::multiset<std::string>& found)
+{
+    found.insert(readBytes(table));
+    std::error_code none;
+    for (const auto& entry : fs::directory_iterator(cipher::KeptTablesFolder(table), none)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with("LORVE-")) return "a stray file " + name + "; ";
+        const std::string bytes = readBytes(entry.path());
+        if (bytes.empty()) return "an empty copy " + name + "; ";
+        found.insert(bytes);
+    }
+    for (const std::string& bytes : found)
+        if (found.count(bytes) > 1) return "twice: " + bytes.substr(0, bytes.find('\r')) + "; ";
+    return "";
+}
+
+struct AtOnce {
+    int writers;
+    int rounds;
+};
+
+class WritersAtOnce : public testing::TestWithParam<AtOnce> {};
+
+// Real processes replacing one table at once, as an ordinary user: every
+// table that was current at some moment is current or kept, exactly once.
+TEST_P(WritersAtOnce, LoseNoTable)
+{
+    if (const auto why = test_support::whyNoOtherUsers()) GTEST_SKIP() << *why;
+    const auto [writers, rounds] = GetParam();
+    test_support::TempFolder folder;
+    const test_support::Users users = test_support::unusedIds();
+    ::chown(folder.path().c_str(), users.saver, users.saverGroup);
+    const fs::path table = folder.write("LORVE.dat", tableOf(99, 0));
+    ::chown(table.c_str(), users.saver, users.saverGroup);
+
+    const std::string outcome = test_support::runAsSaver(users, [&, writers = writers, rounds = rounds] {
+        int start[2];
+        if (::pipe(start) != 0) return std::string("(no pipe)");
+        std::vector<pid_t> children;
+        for (int w = 0; w < writers; ++w) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::close(start[1]);
+                char go;
+                while (::read(start[0], &go, 1) < 0 && errno == EINTR) {}
+                try {
+                    for (int r = 0; r < rounds; ++r) cipher::TableLocation(table).replace(tableOf(w, r));
+                } catch (...) {
+                    ::_exit(1);
+                }
+                ::_exit(0);
+            }
+            children.push_back(child);
+        }
+        ::close(start[0]);
+        ::close(start[1]);
+        std::string wrong;
+        for (const pid_t child : children) {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) wrong += "a writer failed; ";
+        }
+        std::multiset<std::string> found;
+        wrong += tablesInPlace(table, found);
+        std::multiset<std::string> written{tableOf(99, 0)};
+        for (int w = 0; w < writers; ++w)
+            for (int r = 0; r < rounds; ++r) written.insert(tableOf(w, r));
+        if (found != written)
+            wrong += std::to_string(found.size()) + " of " + std::to_string(written.size()) + " tables";
+        return wrong.empty() ? std::string("every table once") : wrong;
+    });
+    EXPECT_EQ(outcome, "every table once");
+}
+
+INSTANTIATE_TEST_SUITE_P(Processes, WritersAtOnce, testing::Values(AtOnce{2, 24}, AtOnce{6, 12}),
+                         [](const auto& info) { return std::to_string(info.param.writers) + "Writers"; });
+
+struct Seen {
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+};
+
+bool operator==(const Seen& a, const Seen& b)
+{
+    return a.owner == b.owner && a.group == b.group && a.mode == b.mode;
+}
+
+void PrintTo(const Seen& s, std::ostream* os)
+{
+    *os << s.owner << ":" << s.group << " " << std::oct << s.mode << std::dec;
+}
+
+Seen seen(const fs::path& path)
+{
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return {info.st_uid, info.st_gid, info.st_mode & 07777};
+}
+
+// Three users of one group share a table in a set-group-ID folder: each may
+// replace it after the others, and read every copy; the copies keep the
+// table's group and mode, the folder the table folder's group bits.
+TEST(SharedTable, EveryUserOfTheGroupReplacesItAndReadsTheCopies)
+{
+    if (const auto why = test_support::whyNoOtherUsers()) GTEST_SKIP() << *why;
+    test_support::TempFolder folder;
+    const test_support::Users users = test_support::unusedIds();
+    const fs::path shared = folder / "shared";
+    fs::create_directory(shared);
+    ::chmod(folder.path().c_str(), 0755);
+    ::chown(shared.c_str(), users.other, users.shared);
+    ::chmod(shared.c_str(), 02775);
+    const fs::path table = shared / "LORVE.dat";
+    test_support::writeBytes(table, tableOf(0, 0));
+    ::chown(table.c_str(), users.other, users.shared);
+    ::chmod(table.c_str(), 0664);
+
+    struct Turn {
+        uid_t user;
+        gid_t group;
+    };
+    const Turn turns[] = {{users.saver, users.saverGroup},
+                          {users.third, users.thirdGroup},
+                          {users.other, users.otherGroup},
+                          {users.saver, users.saverGroup}};
+    int round = 1;
+    for (const Turn& turn : turns) {
+        SCOPED_TRACE(turn.user);
+        const std::string outcome = test_support::runAsUser(turn.user, turn.group, {users.shared}, [&] {
+            std::string read;
+            for (const auto& kept : cipher::KeptTables(table))
+                read += errorOf([&] { text::readFile(kept.path); }) == "(no error)" ? "" : "unreadable ";
+            return read + errorOf([&] { cipher::TableLocation(table).replace(tableOf(0, round)); });
+        });
+        EXPECT_EQ(outcome, "(no error)");
+        ++round;
+    }
+    EXPECT_EQ(readBytes(table), tableOf(0, 4));
+    EXPECT_EQ(seen(shared / "LORVE.old"), (Seen{users.saver, users.shared, 02775}));
+    const auto kept = cipher::KeptTables(table);
+    ASSERT_EQ(kept.size(), 4u);
+    const uid_t keptBy[] = {users.saver, users.other, users.third, users.saver};
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(readBytes(kept[i].path), tableOf(0, 3 - static_cast<int>(i)));
+        EXPECT_EQ(seen(kept[i].path), (Seen{keptBy[i], users.shared, 0664}));
+    }
+}
+
+// Writers killed at random points: no copy is ever left empty or part
+// written, and the next write leaves nothing else beside the table.
+TEST(KilledWriters, LeaveNoUnfinishedCopy)
+{
+    if (const auto why = test_support::whyNoOtherUsers()) GTEST_SKIP() << *why;
+    test_support::TempFolder folder;
+    const test_support::Users users = test_support::unusedIds();
+    ::chown(folder.path().c_str(), users.saver, users.saverGroup);
+    const fs::path table = folder.write("LORVE.dat", tableOf(0, 0));
+    ::chown(table.c_str(), users.saver, users.saverGroup);
+    const auto seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+
+    const std::string outcome = test_support::runAsSaver(users, [&] {
+        test_support::SeededRandom random(seed);
+        for (int kill = 1; kill <= 150; ++kill) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                for (int round = 1;; ++round) cipher::TableLocation(table).replace(tableOf(kill, round));
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(random.below(4000)));
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            std::error_code none;
+            for (const auto& entry : fs::directory_iterator(folder.path() / "LORVE.old", none)) {
+                const std::string name = entry.path().filename().string();
+                if (!name.starts_with("LORVE-")) continue;
+                const std::string bytes = readBytes(entry.path());
+                int writer = -1;
+                int round = -1;
+                std::sscanf(bytes.c_str(), "writer %d round %d", &writer, &round);
+                if (bytes != tableOf(writer, round))
+                    return "after " + std::to_string(kill) + " kills: " + name + " holds " +
+                           std::to_string(bytes.size()) + " bytes";
+            }
+        }
+        cipher::TableLocation(table).replace(tableOf(0, 1));
+        std::multiset<std::string> found;
+        const std::string wrong = tablesInPlace(table, found);
+        return wrong.empty() ? std::string("whole copies only") : wrong;
+    });
+    EXPECT_EQ(outcome, "whole copies only");
+    EXPECT_EQ(folder.listing(), "LORVE.dat LORVE.old");
+}
+
+// On a full disk the table stays as it was, and the report names the copy
+// that could not be made.
+TEST(FullDisk, TheReportNamesTheCopy)
+{
+    if (const auto why = test_support::whyNoOtherUsers()) GTEST_SKIP() << *why;
+    test_support::TempFolder folder;
+    const test_support::Users users = test_support::unusedIds();
+    const fs::path disk = folder / "disk";
+    fs::create_directory(disk);
+    ::chmod(folder.path().c_str(), 0755);
+    const fs::path table = disk / "LORVE.dat";
+    const std::string outcome = test_support::resultFromChild(
+        [&] {
+            // A small disk of this child's own, gone with it.
+            return ::unshare(CLONE_NEWNS) == 0 &&
+                   ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                   ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k,mode=0755") == 0;
+        },
+        [&] {
+            test_support::writeBytes(table, kOldTable);
+            ::chown(disk.c_str(), users.saver, users.saverGroup);
+            ::chown(table.c_str(), users.saver, users.saverGroup);
+            const int filler = ::open((disk / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
+            const std::string block(4096, 'f');
+            while (::write(filler, block.data(), block.size()) > 0) {}
+            ::close(filler);
+            const std::string shown = test_support::runAsSaver(users, [&] {
+                return errorOf([&] { cipher::TableLocation(table).replace("new\r\n"); });
+            });
+            std::set<std::string> sorted;
+            for (const auto& entry : fs::directory_iterator(disk))
+                sorted.insert(entry.path().filename().string());
+            std::string names;
+            for (const std::string& name : sorted) names += name + " ";
+            return shown + "\n" + names + "\n" + readBytes(table);
+        });
+    if (outcome.starts_with("(the child ended with status 768)"))
+        GTEST_SKIP() << "no mount namespace for a small disk here";
+    const std::string copy = (disk / "LORVE.old" / "LORVE-").string();
+    const auto lines = outcome.find('\n');
+    EXPECT_TRUE(outcome.starts_with("Cannot create file \"" + copy) &&
+                outcome.substr(0, lines).ends_with(".dat\". No space left on device"))
+        << outcome;
+    EXPECT_EQ(outcome.substr(lines + 1), "LORVE.dat filler \n" + kOldTable) << outcome;
 }
 
 }  // namespace
