@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -72,6 +73,18 @@ protected:
         if (savedTz_) ::setenv("TZ", savedTz_->c_str(), 1);
         else ::unsetenv("TZ");
         ::tzset();
+    }
+
+    // Runs the writes as an ordinary user where the tests can be one, in the
+    // folder made theirs, and gives what they returned.
+    std::string asTheUser(const std::function<std::string()>& writes)
+    {
+        if (test_support::whyNoOtherUsers()) return writes();
+        const test_support::Users users = test_support::unusedIds();
+        for (const auto& entry : fs::recursive_directory_iterator(folder_.path()))
+            ::lchown(entry.path().c_str(), users.saver, users.saverGroup);
+        ::chown(folder_.path().c_str(), users.saver, users.saverGroup);
+        return test_support::runAsSaver(users, writes);
     }
 
     test_support::TempFolder folder_;
@@ -143,20 +156,25 @@ std::string tableNumber(int n) { return "table " + std::to_string(n) + "\r\n"; }
 TEST_F(KeptTables, TheLastHundredKeptStayWithinOneSecond)
 {
     folder_.write("LORVE.dat", tableNumber(0));
-    std::vector<fs::path> copies;
-    for (int n = 1; n <= 250; ++n) {
-        const auto copy = cipher::ReplaceKeepingOld(table_, tableNumber(n), kChristmasMorning, false);
-        ASSERT_TRUE(copy.has_value());
-        copies.push_back(*copy);
-    }
-    std::set<std::string> names;
-    for (const fs::path& copy : copies) names.insert(copy.filename().string());
-    EXPECT_EQ(names.size(), copies.size()) << "a name was given twice";
+    const std::string names = asTheUser([&] {
+        std::string given;
+        for (int n = 1; n <= 250; ++n) {
+            const auto copy = cipher::ReplaceKeepingOld(table_, tableNumber(n), kChristmasMorning, false);
+            given += (copy ? copy->filename().string() : "(none)") + "\n";
+        }
+        return given;
+    });
+    std::vector<std::string> copies;
+    for (std::size_t at = 0, end; (end = names.find('\n', at)) != std::string::npos; at = end + 1)
+        copies.push_back(names.substr(at, end - at));
+    ASSERT_EQ(copies.size(), 250u) << names;
+    EXPECT_EQ(std::set<std::string>(copies.begin(), copies.end()).size(), copies.size())
+        << "a name was given twice";
     const auto kept = cipher::ListKeptTables(table_);
     ASSERT_EQ(kept.size(), cipher::KeptTablesLimit);
     for (std::size_t i = 0; i < kept.size(); ++i) {
         // Newest first: the table replaced by the last write, 249, first.
-        EXPECT_EQ(kept[i].path, copies[copies.size() - 1 - i]);
+        EXPECT_EQ(kept[i].path.filename().string(), copies[copies.size() - 1 - i]);
         EXPECT_EQ(readBytes(kept[i].path), tableNumber(249 - static_cast<int>(i)));
     }
 }
@@ -166,18 +184,16 @@ TEST_F(KeptTables, TheLastHundredKeptStayWithinOneSecond)
 TEST_F(KeptTables, GoingBackToTheOldestAndOnKeepsIt)
 {
     folder_.write("LORVE.dat", tableNumber(0));
-    for (int n = 1; n <= 99; ++n)
-        cipher::ReplaceKeepingOld(table_, tableNumber(n), kChristmasMorning + n, false);
-    ASSERT_EQ(cipher::ListKeptTables(table_).size(), 99u);
-    const fs::path oldest = cipher::ListKeptTables(table_).back().path;
-    ASSERT_EQ(readBytes(oldest), tableNumber(0));
-
-    cipher::TableLocation(table_).replace(readBytes(oldest));
-    const auto first = cipher::TableLocation(table_).replace(tableNumber(100));
-    ASSERT_TRUE(first.has_value());
-    EXPECT_EQ(readBytes(*first), tableNumber(0));
-    EXPECT_FALSE(fs::exists(oldest)) << "kept twice";
-    cipher::TableLocation(table_).replace(tableNumber(101));
+    const std::string outcome = asTheUser([&] {
+        for (int n = 1; n <= 99; ++n)
+            cipher::ReplaceKeepingOld(table_, tableNumber(n), kChristmasMorning + n, false);
+        const fs::path oldest = cipher::ListKeptTables(table_).back().path;
+        cipher::TableLocation(table_).replace(readBytes(oldest));
+        const auto first = cipher::TableLocation(table_).replace(tableNumber(100));
+        cipher::TableLocation(table_).replace(tableNumber(101));
+        return (fs::exists(oldest) ? "kept twice; " : "") + readBytes(first.value());
+    });
+    EXPECT_EQ(outcome, tableNumber(0));
 
     std::vector<std::string> kept;
     for (const auto& table : cipher::ListKeptTables(table_)) kept.push_back(readBytes(table.path));
@@ -435,7 +451,7 @@ TEST(SharedTable, EveryUserOfTheGroupReplacesItAndReadsTheCopies)
         SCOPED_TRACE(turn.user);
         const std::string outcome = test_support::runAsUser(turn.user, turn.group, {users.shared}, [&] {
             std::string read;
-            for (const auto& kept : cipher::KeptTables(table))
+            for (const auto& kept : cipher::ListKeptTables(table))
                 read += errorOf([&] { text::readFile(kept.path); }) == "(no error)" ? "" : "unreadable ";
             return read + errorOf([&] { cipher::TableLocation(table).replace(tableOf(0, round)); });
         });
@@ -444,7 +460,7 @@ TEST(SharedTable, EveryUserOfTheGroupReplacesItAndReadsTheCopies)
     }
     EXPECT_EQ(readBytes(table), tableOf(0, 4));
     EXPECT_EQ(seen(shared / "LORVE.old"), (Seen{users.saver, users.shared, 02775}));
-    const auto kept = cipher::KeptTables(table);
+    const auto kept = cipher::ListKeptTables(table);
     ASSERT_EQ(kept.size(), 4u);
     const uid_t keptBy[] = {users.saver, users.other, users.third, users.saver};
     for (std::size_t i = 0; i < kept.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include "platform/text/errors.h"
 #include "platform/text/input_text.h"
+#include "platform/text/internal/memory_limit.h"
 #include "platform/text/testing/child_process.h"
 #include "platform/text/testing/file_size_limit.h"
 #include "platform/text/testing/other_users.h"
@@ -22,7 +23,9 @@
 #include <optional>
 #include <string>
 #include <random>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -395,6 +398,54 @@ std::string readInPieces(int fd, std::size_t piece)
         input.consume(part.size());
         if (input.ended()) return all;
     }
+}
+
+// Under a cgroup's memory limit, as systemd and containers set one, the
+// ceiling is a quarter of it: reading a file past it runs out of memory
+// instead of getting the program killed. The limit is a file of this child's
+// own, put over the cgroup's in a mount namespace of its own; the read is an
+// ordinary user's.
+TEST(MemoryCeiling, IsAQuarterOfTheCgroupsLimit)
+{
+    if (const auto why = test_support::whyNoOtherUsers()) GTEST_SKIP() << *why;
+    test_support::TempFolder folder;
+    ::chmod(folder.path().c_str(), 0755);
+    constexpr std::uint64_t kLimit = 256u << 20;
+    const auto limit = folder.write("limit", std::to_string(kLimit) + "\n");
+    const auto big = folder / "big.dat";
+    {
+        // 80 MiB that take no room on the disk.
+        const int fd = ::open(big.c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_EQ(::ftruncate(fd, 80 << 20), 0);
+        ::close(fd);
+    }
+    const auto users = test_support::unusedIds();
+    const std::string outcome = test_support::resultFromChild(
+        [&] {
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+                return false;
+            const auto files = text::cgroupMemoryLimitFiles(test_support::readBytes("/proc/self/cgroup"),
+                                                            test_support::readBytes("/proc/self/mountinfo"));
+            for (const auto& file : files)
+                if (::mount(limit.c_str(), file.c_str(), nullptr, MS_BIND, nullptr) == 0) return true;
+            return false;
+        },
+        [&] {
+            return test_support::runAsUser(users.saver, users.saverGroup, {}, [&] {
+                const std::size_t ceiling = text::memoryCeiling();
+                std::string read;
+                try {
+                    read = std::to_string(text::readFile(big).size()) + " bytes read";
+                } catch (const std::bad_alloc&) {
+                    read = "out of memory";
+                }
+                return (ceiling <= kLimit / 4 ? "a quarter of the limit, " : "past the limit, ") + read;
+            });
+        });
+    if (outcome.starts_with("(the child ended with status 768)"))
+        GTEST_SKIP() << "no mount namespace or no cgroup limit file to put a limit over here";
+    EXPECT_EQ(outcome, "a quarter of the limit, out of memory");
 }
 
 // Standard input as the command line takes it: a regular file is mapped, a
