@@ -68,7 +68,22 @@ void TForm2::FormCreate()
     if (loaded.shortFile) throw *loaded.shortFile;
 }
 
-void TForm2::Button1Click()
+void TForm2::Button1Click() { Save(this); }
+
+void TForm2::addWindowThatSaves(ui::TForm* window) { savers_.emplace_back(window); }
+
+std::vector<std::unique_ptr<ui::WindowHold>> TForm2::holdWhileAsking()
+{
+    // Else a second Save could start under the question of the first, and
+    // the first's answer would write its table over the second's.
+    std::vector<std::unique_ptr<ui::WindowHold>> holds;
+    holds.push_back(std::make_unique<ui::WindowHold>(this));
+    for (const QPointer<ui::TForm>& window : savers_)
+        if (window) holds.push_back(std::make_unique<ui::WindowHold>(window));
+    return holds;
+}
+
+void TForm2::Save(ui::TForm* asking)
 {
     // A character the code page cannot hold would reach the file as a zero
     // byte, which ends the file's content on reading. Refused before the
@@ -77,7 +92,7 @@ void TForm2::Button1Click()
         {Memo1, GroupBox2}, {Memo2, GroupBox4}, {Memo3, GroupBox3}};
     for (const auto& [memo, group] : memos)
         if (const auto found = memo->firstUnmappable())
-            refuse("Недопустимый символ",
+            refuse(asking, "Недопустимый символ",
                    "Символы, которых нет в кодировке Windows-1251, в таблице недопустимы! " +
                        ui::unmappableCharacterNote(*found, "в поле «" + group->title() + "»"));
 
@@ -90,14 +105,17 @@ void TForm2::Button1Click()
     Memo2->setMemoText(saved.trimmed.numbers);
     Memo3->setMemoText(saved.trimmed.packingSymbols);
     if (saved.refusal)
-        refuse(QString::fromStdString(saved.refusal->caption), QString::fromStdString(saved.refusal->text));
+        refuse(asking, QString::fromStdString(saved.refusal->caption),
+               QString::fromStdString(saved.refusal->text));
 
     const std::string bytes = tables::tableFile(saved.table);
-    if (const auto now = tableOnDisk(); now && now != known_ &&
-        !ui::askQuestion(this, "Таблица изменилась",
-                         "Файл таблицы изменён другой программой после того, как редактор его "
-                         "прочитал. Заменить его таблицей из редактора?"))
-        throw text::SilentStop{};
+    if (const auto now = tableOnDisk(); now && now != known_) {
+        const auto waiting = holdWhileAsking();
+        if (!ui::askQuestion(asking, "Таблица изменилась",
+                             "Файл таблицы изменён другой программой после того, как редактор его "
+                             "прочитал. Заменить его таблицей из редактора?"))
+            throw text::SilentStop{};
+    }
     table_.replace(bytes);
     known_ = bytes;
 }
@@ -125,8 +143,8 @@ std::optional<std::string> TForm2::tableOnDisk() const
 
 void TForm2::Button2Click() { close(); }
 
-void TForm2::refuse(const QString& caption, const QString& message)
+void TForm2::refuse(ui::TForm* asking, const QString& caption, const QString& message)
 {
-    ui::showErrorBox(this, caption, message, ui::BoxIcon::Error);
+    ui::showErrorBox(asking, caption, message, ui::BoxIcon::Error);
     throw text::SilentStop{};
 }

@@ -6,9 +6,14 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/form.h"
 #include "platform/ui/memo.h"
+#include "platform/ui/window_hold.h"
 
+#include <QPointer>
+
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class TForm2 : public ui::TForm {
 public:
@@ -34,12 +39,21 @@ public:
     void ReloadTable();
     // Save: tests the table and writes the file.
     void Button1Click();
+    // The Save as a command of `asking` runs it (the generator's «Создать»):
+    // its boxes are that window's, and while it asks before writing over a
+    // changed table neither this window nor any that runs the Save takes
+    // input (after a refusal's box the command only ends).
+    void Save(ui::TForm* asking);
+    // A window with a command that runs the Save, which waits with it.
+    void addWindowThatSaves(ui::TForm* window);
     // Cancel: hides the window, keeping every edit.
     void Button2Click();
 
 private:
     // The error box of a failed test, then a silent stop.
-    [[noreturn]] void refuse(const QString& caption, const QString& message);
+    [[noreturn]] void refuse(ui::TForm* asking, const QString& caption, const QString& message);
+    // Holds the windows that run the Save while it asks.
+    std::vector<std::unique_ptr<ui::WindowHold>> holdWhileAsking();
     // The current table file's bytes; nothing when there is none to read.
     std::optional<std::string> tableOnDisk() const;
 
@@ -47,4 +61,5 @@ private:
     // The table file as the editor last read or wrote it, so that its Save
     // never writes unasked over what another program put there since.
     std::optional<std::string> known_;
+    std::vector<QPointer<ui::TForm>> savers_;
 };

@@ -22,6 +22,7 @@ TForm5::TForm5(ui::TForm* owner, TForm2* editor)
     GroupBox2->setToolTip("Поставьте галочки там, какие символы нужно добавить в таблицу");
 
     Button1->setOnClick([this] { Button1Click(); });
+    editor_->addWindowThatSaves(this);
     Button2->setOnClick([this] { Button2Click(); });
 
     setTabOrder(Memo1, CheckBox1);
@@ -45,7 +46,7 @@ void TForm5::Button1Click()
     editor_->Memo3->addLine(fields.packingSymbols);
     editor_->Memo2->addLine(fields.numbers);
 
-    editor_->Button1Click();
+    editor_->Save(this);
 }
 
 void TForm5::Button2Click() { close(); }

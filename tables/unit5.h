@@ -22,7 +22,8 @@ public:
     ui::TButton* Button1;
     ui::TButton* Button2;
 
-    // Create: a new table into the editor, saved by the editor's Save.
+    // Create: a new table into the editor, saved by the editor's Save, whose
+    // boxes are then this window's.
     void Button1Click();
     // Cancel: hides the window, keeping the memo and the check boxes.
     void Button2Click();

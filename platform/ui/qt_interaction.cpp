@@ -1,15 +1,18 @@
 #include "platform/ui/qt_interaction.h"
 
+#include "platform/ui/window_hold.h"
+
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHash>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QUrl>
 #include <QWindow>
+
+#include <optional>
 
 namespace ui {
 namespace {
@@ -24,36 +27,24 @@ QMessageBox::Icon toQt(BoxIcon icon)
     return QMessageBox::Information;
 }
 
-// Holds a window while boxes that it owns are open: disabled with the
-// first, enabled again when the last one closes.
+// Holds a window while boxes that it owns are open, and gives it back the
+// keyboard once it takes input again.
 class OwnerHold {
 public:
-    explicit OwnerHold(QWidget* window) : key_(window), window_(window)
-    {
-        if (window && openBoxes()[window]++ == 0) window->setEnabled(false);
-    }
+    explicit OwnerHold(QWidget* window) : window_(window), hold_(std::in_place, window) {}
 
     ~OwnerHold()
     {
-        if (!key_ || --openBoxes()[key_] > 0) return;
-        openBoxes().remove(key_);
-        if (!window_) return;
-        window_->setEnabled(true);
-        if (window_->isVisible()) window_->activateWindow();
+        hold_.reset();
+        if (window_ && window_->isEnabled() && window_->isVisible()) window_->activateWindow();
     }
 
     OwnerHold(const OwnerHold&) = delete;
     OwnerHold& operator=(const OwnerHold&) = delete;
 
 private:
-    static QHash<QWidget*, int>& openBoxes()
-    {
-        static QHash<QWidget*, int> counts;
-        return counts;
-    }
-
-    QWidget* key_;
     QPointer<QWidget> window_;
+    std::optional<WindowHold> hold_;
 };
 
 // A box's text names files and characters the user chose; Qt would take a

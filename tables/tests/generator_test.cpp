@@ -6,11 +6,14 @@
 #include "platform/ui/qt_interaction.h"
 #include "platform/ui/testing/when_shown.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QTest>
+#include <QWindow>
 #include <QTextDocument>
 
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <set>
 
@@ -186,7 +189,7 @@ TEST_F(TableGenerator, NothingChosenEndsWithTheEditorsBackquoteBox)
     writeBytes(table_, kOldTable);
     generator_.Button1->click();
 
-    expectEditorBox(boxes(), editor_, "Неправильный ввод",
+    expectEditorBox(boxes(), generator_, "Неправильный ввод",
                     "Числа для шифровки должны разделяться апострофом (`)!");
     EXPECT_FALSE(editor_.isVisible());
     EXPECT_EQ(readBytes(table_), kOldTable);
@@ -212,7 +215,7 @@ TEST_F(TableGenerator, ARepeatedCharacterGivesTheRepeatBoxOfTheEditorWhereverItI
         generator_.Memo1->setMemoText(row.memo);
         generator_.Button1->click();
 
-        expectEditorBox(boxes(), editor_, "Обнаружен повтор!",
+        expectEditorBox(boxes(), generator_, "Обнаружен повтор!",
                         "Повторы в шифруемых символах недопустимы!");
         EXPECT_EQ(editor_.isVisible(), row.editorShown);
         EXPECT_EQ(readBytes(table_), kOldTable);
@@ -228,7 +231,7 @@ TEST_F(TableGenerator, MoreCharactersThanNumbersDrawsAllOfThemAndIsRefused)
     generator_.Memo1->setMemoText(std::string(10000, 'a'));
     generator_.Button1->click();
 
-    expectEditorBox(boxes(), editor_, "Неравное количество символов",
+    expectEditorBox(boxes(), generator_, "Неравное количество символов",
                     "Несовпадает количество шифруемых символов и чисел для шифровки!");
     const auto numbers = cipher::SplitNumbers(editor_.Memo2->memoText());
     std::set<int> values;
@@ -247,7 +250,7 @@ TEST_F(TableGenerator, ACharacterOutsideTheCodePageReachesTheEditorAsTypedAndIsN
     generator_.Memo1->setPlainText(typed);
     generator_.Button1->click();
 
-    expectEditorBox(boxes(), editor_, "Недопустимый символ",
+    expectEditorBox(boxes(), generator_, "Недопустимый символ",
                     "Символы, которых нет в кодировке Windows-1251, в таблице недопустимы! "
                     "Первый из них — «😀» (U+1F600) в поле «Шифруемые символы», позиция 3.");
     EXPECT_EQ(readBytes(table_), kOldTable);
@@ -268,7 +271,7 @@ TEST_F(TableGenerator, AsksBeforeReplacingATableAnotherProgramWrote)
 
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].kind, ShownBox::Kind::Question);
-    EXPECT_EQ(boxes()[0].owner, &editor_);
+    EXPECT_EQ(boxes()[0].owner, &generator_);
     EXPECT_EQ(boxes()[0].caption, "Таблица изменилась");
     EXPECT_EQ(readBytes(table_), theirs);
     EXPECT_TRUE(editor_.CheckBox3->isChecked());
@@ -291,6 +294,47 @@ TEST_F(TableGenerator, EnterOnTheRealQuestionAnswersNoAndWritesNothing)
     generator_.Button1->click();
     EXPECT_EQ(answer.count(), 1);
     EXPECT_EQ(readBytes(table_), theirs);
+}
+
+// With the real boxes: while the question is up, the generator and the
+// editor take no input and the box stays above the generator, so a second
+// «Создать» opens no second question, and «Да» writes the table the editor
+// shows.
+TEST_F(TableGenerator, TakesNoInputWhileItsQuestionIsUp)
+{
+    ui::setMessageBoxes(std::make_unique<ui::QtMessageBoxes>());
+    load(kOldTable);
+    writeBytes(table_, "theirs\r\n\r\n1`2`3`4`5`6`\r\n\r\n" + kSymbols + "\r\n");
+    for (ui::TForm* form : std::initializer_list<ui::TForm*>{&main_, &editor_, &generator_})
+        form->showAndActivate();
+    generator_.CheckBox3->setChecked(true);
+
+    bool held = false;
+    bool above = false;
+    bool clickedAgain = false;
+    ui::testing::WhenShown<QMessageBox> answer([&](QMessageBox& box) {
+        if (box.windowHandle() && box.windowHandle()->transientParent() == generator_.windowHandle())
+            above = true;
+        if (!clickedAgain) {
+            clickedAgain = true;
+            held = !generator_.isEnabled() && !editor_.isEnabled() && main_.isEnabled();
+            QTest::mouseClick(generator_.Button1, Qt::LeftButton);
+            QTest::mouseClick(editor_.Button1, Qt::LeftButton);
+        }
+        for (QAbstractButton* button : box.buttons())
+            if (button->text() == "Да") button->click();
+    });
+    QTest::mouseClick(generator_.Button1, Qt::LeftButton);
+
+    EXPECT_EQ(answer.count(), 1);
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(above);
+    const auto lines = test_support::crLfLines(readBytes(table_));
+    ASSERT_TRUE(lines && lines->size() == 5u) << readBytes(table_);
+    EXPECT_EQ(QString::fromStdString((*lines)[2]), editor_.Memo2->toPlainText());
+    EXPECT_EQ(QString::fromStdString((*lines)[4]), editor_.Memo3->toPlainText());
+    EXPECT_TRUE(generator_.isEnabled());
+    EXPECT_TRUE(editor_.isEnabled());
 }
 
 TEST_F(TableGenerator, CancelAndTheCloseButtonOnlyHideTheWindow)

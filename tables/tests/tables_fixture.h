@@ -78,13 +78,14 @@ protected:
     TForm5 generator_{&main_, &editor_};
 };
 
-// Expects exactly one box: an error box of the editor with this text.
-inline void expectEditorBox(const std::vector<ShownBox>& shown, const TForm2& editor,
+// Expects exactly one box: an error box of the editor's Save with this
+// text, owned by the window whose command ran the Save.
+inline void expectEditorBox(const std::vector<ShownBox>& shown, const QWidget& owner,
                             const char* caption, const char* text)
 {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, ShownBox::Kind::ErrorBox);
-    EXPECT_EQ(shown[0].owner, &editor);
+    EXPECT_EQ(shown[0].owner, &owner);
     EXPECT_EQ(shown[0].caption, QString(caption));
     EXPECT_EQ(shown[0].text, QString(text));
     EXPECT_EQ(shown[0].icon, ui::BoxIcon::Error);
