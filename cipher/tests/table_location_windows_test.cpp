@@ -1,10 +1,15 @@
 #include "cipher/table_location.h"
 
 #include "cipher/cipher_table.h"
+#include "cipher/kept_tables.h"
 #include "platform/text/user_folders.h"
 #include "support.h"
 
+#include <atomic>
 #include <fstream>
+#include <set>
+#include <thread>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -91,6 +96,34 @@ TEST_F(WindowsTableLocation, ReplacingTheUsersTableKeepsTheOldOneInItsFolder)
     EXPECT_EQ(tableIn(*kept), "first");
     EXPECT_EQ(tableIn(own()), "second");
     EXPECT_EQ(tableIn(program() / "LORVE.dat"), "shipped");
+}
+
+// Writers at once, each in a thread of its own: every table that was
+// current at some moment is current or kept, exactly once.
+TEST_F(WindowsTableLocation, WritersAtOnceLoseNoTable)
+{
+    const fs::path table = program() / "LORVE.dat";
+    std::multiset<std::string> written{test_support::readBytes(table)};
+    std::vector<std::thread> writers;
+    std::atomic<int> failed{0};
+    for (int w = 0; w < 4; ++w) {
+        for (int r = 0; r < 10; ++r) written.insert(tableFile("w" + std::to_string(w) + "r" + std::to_string(r), "1`"));
+        writers.emplace_back([&, w] {
+            for (int r = 0; r < 10; ++r) {
+                try {
+                    cipher::TableLocation(table).replace(
+                        tableFile("w" + std::to_string(w) + "r" + std::to_string(r), "1`"));
+                } catch (...) {
+                    ++failed;
+                }
+            }
+        });
+    }
+    for (std::thread& writer : writers) writer.join();
+    EXPECT_EQ(failed, 0);
+    std::multiset<std::string> found{test_support::readBytes(table)};
+    for (const auto& kept : cipher::KeptTables(table)) found.insert(test_support::readBytes(kept.path));
+    EXPECT_EQ(found, written);
 }
 
 TEST_F(WindowsTableLocation, AFileInTheWayOfTheDataFolderIsReported)

@@ -238,8 +238,11 @@ private:
 void replaceByRename(const fs::path& reported, const fs::path& target, TemporaryFile& file,
                      mode_t mode, std::string_view bytes)
 {
+    if (!writeAll(file.fd(), bytes)) throw streamWriteError();
+    // After the write: writing takes the set-user-ID and set-group-ID bits
+    // off a file of a user without the privilege to keep them.
     if (::fchmod(file.fd(), mode) != 0) throw cannotCreateFile(reported, errno);
-    if (!writeAll(file.fd(), bytes) || syncCall(file.fd()) != 0) throw streamWriteError();
+    if (syncCall(file.fd()) != 0) throw streamWriteError();
     if (!file.giveName() || ::rename(file.name().c_str(), target.c_str()) != 0)
         throw cannotCreateFile(reported, errno);
     file.letGoOfName();
@@ -494,7 +497,7 @@ bool writeNewFile(const std::filesystem::path& path, std::string_view bytes, con
     // In the user's own group instead, the group's bits would open it to others.
     if (access.group && ::fchown(file.fd(), static_cast<uid_t>(-1), static_cast<gid_t>(*access.group)) != 0)
         mode &= static_cast<mode_t>(~070);
-    if (::fchmod(file.fd(), mode) != 0 || !writeAll(file.fd(), bytes) || syncCall(file.fd()) != 0)
+    if (!writeAll(file.fd(), bytes) || ::fchmod(file.fd(), mode) != 0 || syncCall(file.fd()) != 0)
         throw cannotCreateFile(path, errno);
     if (!file.linkAs(path.string())) {
         if (errno == EEXIST) return false;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstddef>
 #include <cstring>
 #include <csignal>
 #include <fcntl.h>
@@ -24,7 +25,11 @@
 #include <string>
 #include <random>
 #include <sched.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -578,6 +583,106 @@ TEST_F(Files, TheNewFileIsSyncedBeforeItsRenameAndTheFolderAfter)
                                             {true, "second"}}));
 }
 
+// What each sync of a write in place finds: the file synced (the target,
+// or the copy of its old content), the target's content, and whether that
+// copy has its name in the folder yet.
+std::vector<std::string> inPlaceSyncs;
+ino_t inPlaceTarget = 0;
+// The syncs of this file fail, with this errno, as on a disk that fails.
+ino_t failingSyncs = 0;
+
+bool oldCopyNamed(const std::filesystem::path& folder)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with(".taynovyaz-old-")) return true;
+    return false;
+}
+
+int watchingInPlaceSync(int fd)
+{
+    struct stat info {};
+    ::fstat(fd, &info);
+    if (info.st_ino == failingSyncs) {
+        errno = EIO;
+        return -1;
+    }
+    const std::string what = S_ISDIR(info.st_mode)            ? "folder"
+                             : info.st_ino == inPlaceTarget ? "target"
+                                                            : "copy";
+    inPlaceSyncs.push_back(what + " with " + test_support::readBytes(watchedTarget) +
+                           (oldCopyNamed(watchedTarget.parent_path()) ? ", copy named" : ""));
+    return ::fsync(fd);
+}
+
+// A file with a second name is written in place: the copy of its old content
+// is synced and named, the folder synced so the name lasts, and only then is
+// the file written and synced itself.
+TEST_F(Files, AWriteInPlaceSyncsTheOldContentsCopyAndItsNameFirstAndTheFileLast)
+{
+    watchedTarget = folder_.write("t.txt", "old");
+    std::filesystem::create_hard_link(watchedTarget, folder_ / "second.txt");
+    struct stat info {};
+    ::stat(watchedTarget.c_str(), &info);
+    inPlaceTarget = info.st_ino;
+    inPlaceSyncs.clear();
+    const text::SyncCall previous = text::replaceSyncCall(watchingInPlaceSync);
+    text::writeFileReplacing(watchedTarget, "new");
+    text::replaceSyncCall(previous);
+    EXPECT_EQ(inPlaceSyncs, (std::vector<std::string>{"copy with old", "folder with old, copy named",
+                                                      "target with new, copy named"}));
+    EXPECT_EQ(folder_.listing(), "second.txt t.txt");
+}
+
+// Where the old content cannot be put back either, its copy stays under a
+// name no later write takes for a killed writer's file.
+TEST_F(Files, ACopyOfTheOldContentThatStaysOutlivesTheNextWrite)
+{
+    const auto target = folder_.write("t.txt", "old content");
+    std::filesystem::create_hard_link(target, folder_ / "second.txt");
+    struct stat info {};
+    ::stat(target.c_str(), &info);
+    failingSyncs = info.st_ino;
+    watchedTarget = target;
+    const text::SyncCall previous = text::replaceSyncCall(watchingInPlaceSync);
+    const std::string shown = errorOf([&] { text::writeFileReplacing(target, "new"); });
+    text::replaceSyncCall(previous);
+    failingSyncs = 0;
+
+    std::filesystem::path copy;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
+        if (entry.path().filename().string().starts_with(".taynovyaz-old-")) copy = entry.path();
+    ASSERT_FALSE(copy.empty()) << folder_.listing();
+    EXPECT_NE(shown.find("\"" + copy.string() + "\""), std::string::npos) << shown;
+    text::writeFileReplacing(folder_ / "other.txt", "other");
+    EXPECT_EQ(test_support::readBytes(copy), "old content") << folder_.listing();
+}
+
+int folderSyncsFail(int fd)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        errno = EINVAL;
+        return -1;
+    }
+    return ::fsync(fd);
+}
+
+// File systems that cannot sync a folder say EINVAL: every write goes on.
+TEST_F(Files, AFolderThatCannotBeSyncedIsNoWriteError)
+{
+    const auto existing = folder_.write("old.txt", "old");
+    std::filesystem::create_hard_link(folder_ / "old.txt", folder_ / "second.txt");
+    const text::SyncCall previous = text::replaceSyncCall(folderSyncsFail);
+    EXPECT_EQ(errorOf([&] { text::writeFileReplacing(folder_ / "new.txt", "new"); }), "(no error)");
+    EXPECT_EQ(errorOf([&] { text::writeFileReplacing(existing, "in place"); }), "(no error)");
+    EXPECT_EQ(errorOf([&] { text::writeFileReplacing(folder_ / "new.txt", "renamed"); }), "(no error)");
+    EXPECT_EQ(errorOf([&] { text::writeNewFile(folder_ / "copy.txt", "copy", {}); }), "(no error)");
+    text::replaceSyncCall(previous);
+    EXPECT_EQ(folder_.read("new.txt"), "renamed");
+    EXPECT_EQ(folder_.read("old.txt"), "in place");
+    EXPECT_EQ(folder_.read("copy.txt"), "copy");
+}
+
 TEST_F(Files, AChainOfFortyLinksIsFollowedAndOneMoreIsRefused)
 {
     folder_.write("file", "old");
@@ -704,15 +809,16 @@ TEST_P(SaveKeeps, TheFilesAclAndExtendedAttributes)
 
     ::chown(folder.path().c_str(), users.saver, users.saverGroup);
     ::chmod(folder.path().c_str(), 0755);
-    if (c.folderAcl) {
-        ASSERT_EQ(::setxattr(folder.path().c_str(), acl::kDefault, c.folderAcl->data(),
-                             c.folderAcl->size(), 0), 0);
-    }
     const auto file = folder.write("key.dat", "old\r\n");
     ::chown(file.c_str(), users.saver, users.saverGroup);
     ::chmod(file.c_str(), c.mode);
     if (c.fileAcl) {
         ASSERT_EQ(::setxattr(file.c_str(), acl::kAccess, c.fileAcl->data(), c.fileAcl->size(), 0), 0);
+    }
+    // Handed down only after the file was made, so that it has none of its own.
+    if (c.folderAcl) {
+        ASSERT_EQ(::setxattr(folder.path().c_str(), acl::kDefault, c.folderAcl->data(),
+                             c.folderAcl->size(), 0), 0);
     }
     const std::string note = "bytes\0kept"s;
     ASSERT_EQ(::setxattr(file.c_str(), c.attribute, note.data(), note.size(), 0), 0)
@@ -746,11 +852,12 @@ INSTANTIATE_TEST_SUITE_P(
                  acl::bytes({{acl::UserObj, 6}, {acl::User, 6, kUsers.other}, {acl::GroupObj, 0},
                              {acl::Mask, 6}, {acl::Other, 0}}),
                  std::nullopt, 0660, "read"},
-        // The folder would let the other user read new files; this one is not new.
+        // The folder would let the other user read new files; this one is not
+        // new. (With a group that may read, the mode would not mask that out.)
         KeptCase{"NoneOfItsOwnWhereTheFolderHandsOneDown", std::nullopt,
                  acl::bytes({{acl::UserObj, 6}, {acl::User, 4, kUsers.other}, {acl::GroupObj, 0},
                              {acl::Mask, 4}, {acl::Other, 0}}),
-                 0600, "Permission denied"},
+                 0640, "Permission denied"},
         // Only root may give a file its security attribute, so it is written in place.
         KeptCase{"AnAttributeItsWriterMayNotGiveStaysInPlace", std::nullopt, std::nullopt, 0640,
                  "Permission denied", "security.taynovyaz"}),
@@ -857,6 +964,84 @@ TEST(AbandonedTemporaryFiles, TheNextWriteClearsThoseNoWriterHolds)
 
     EXPECT_EQ(folder.listing(), ".taynovyaz-HeLd42 .taynovyaz-notes .taynovyaz-old-Xy12Zq text.txt");
     EXPECT_EQ(folder.read("text.txt"), "new\r\n");
+}
+
+// A killed writer's file goes with the next write in the folder, also when
+// that write makes a new file.
+TEST(AbandonedTemporaryFiles, AWriteOfANewFileClearsThemToo)
+{
+    test_support::TempFolder folder;
+    folder.write(".taynovyaz-Ab3dEf", "complete\r\n");
+    const auto write = [&] {
+        return errorOf([&] { text::writeFileReplacing(folder / "new.txt", "new\r\n"); });
+    };
+    if (test_support::whyNoOtherUsers()) {
+        EXPECT_EQ(write(), "(no error)");
+    } else {
+        const test_support::Users users = test_support::unusedIds();
+        ::chown(folder.path().c_str(), users.saver, users.saverGroup);
+        ::chown((folder / ".taynovyaz-Ab3dEf").c_str(), users.saver, users.saverGroup);
+        EXPECT_EQ(test_support::runAsSaver(users, write), "(no error)");
+    }
+    EXPECT_EQ(folder.listing(), "new.txt");
+}
+
+// Takes extended attributes away from the process, as a file system without
+// them does: listing them says ENOTSUP.
+bool withoutExtendedAttributes()
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_listxattr, 3, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_llistxattr, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_flistxattr, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOTSUP & SECCOMP_RET_DATA)),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// On a file system without extended attributes there are none to lose: the
+// file is replaced by a rename, as anywhere else, not written in place.
+TEST(NoExtendedAttributes, AFileIsStillReplacedByARename)
+{
+    test_support::TempFolder folder;
+    const auto target = folder.write("t.txt", "old");
+    struct stat before {};
+    ::stat(target.c_str(), &before);
+    const std::string outcome = test_support::resultFromChild(withoutExtendedAttributes, [&] {
+        if (::llistxattr(target.c_str(), nullptr, 0) >= 0 || errno != ENOTSUP) return std::string("(attributes)");
+        return errorOf([&] { text::writeFileReplacing(target, "new"); });
+    });
+    ASSERT_EQ(outcome, "(no error)");
+    struct stat after {};
+    ::stat(target.c_str(), &after);
+    EXPECT_EQ(folder.read("t.txt"), "new");
+    EXPECT_NE(after.st_ino, before.st_ino) << "written in place";
+    EXPECT_EQ(folder.listing(), "t.txt");
+}
+
+// As an ordinary user: the set-user-ID, set-group-ID and sticky bits stay
+// with the mode.
+TEST(ReplacedFile, KeepsEveryBitOfItsMode)
+{
+    if (const auto why = test_support::whyNoOtherUsers()) GTEST_SKIP() << *why;
+    const test_support::Users users = test_support::unusedIds();
+    for (const mode_t mode : {02750u, 04700u, 01640u, 06755u}) {
+        SCOPED_TRACE(mode);
+        test_support::TempFolder folder;
+        ::chown(folder.path().c_str(), users.saver, users.saverGroup);
+        const auto target = folder.write("run.sh", "old");
+        ::chown(target.c_str(), users.saver, users.saverGroup);
+        ::chmod(target.c_str(), mode);
+        EXPECT_EQ(test_support::runAsSaver(users, [&] {
+            return errorOf([&] { text::writeFileReplacing(target, "new"); });
+        }), "(no error)");
+        EXPECT_EQ(modeOf(target), mode);
+        EXPECT_EQ(folder.read("run.sh"), "new");
+    }
 }
 
 // Writers killed at random points while they replace a file, as an ordinary
