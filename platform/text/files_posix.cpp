@@ -12,6 +12,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -424,6 +425,23 @@ std::optional<std::string> limitFileContent(const fs::path& path)
     return bytes;
 }
 
+// The memory limit of the process's cgroup. Read once in each process
+// (a forked child reads it anew), since reading it takes longer than many a
+// read it limits.
+std::optional<std::uint64_t> ownCgroupMemoryLimit()
+{
+    static std::mutex guard;
+    static pid_t readBy = 0;
+    static std::optional<std::uint64_t> limit;
+    const std::lock_guard lock(guard);
+    if (readBy == ::getpid()) return limit;
+    const auto cgroups = limitFileContent("/proc/self/cgroup");
+    const auto mounts = cgroups ? limitFileContent("/proc/self/mountinfo") : std::nullopt;
+    limit = mounts ? cgroupMemoryLimit(*cgroups, *mounts, limitFileContent) : std::nullopt;
+    readBy = ::getpid();
+    return limit;
+}
+
 // The most one read may hold: a quarter of the machine's memory, of what the
 // process may map and of its cgroup's memory limit. Growing the buffer needs
 // room for the old one and the new one, and whoever reads a file copies its
@@ -441,12 +459,7 @@ std::size_t memoryCeiling()
         if (::getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
             smallest = std::min<std::uint64_t>(smallest, limit.rlim_cur);
     }
-    const auto cgroups = limitFileContent("/proc/self/cgroup");
-    const auto mounts = cgroups ? limitFileContent("/proc/self/mountinfo") : std::nullopt;
-    if (mounts) {
-        if (const auto limit = cgroupMemoryLimit(*cgroups, *mounts, limitFileContent))
-            smallest = std::min(smallest, *limit);
-    }
+    if (const auto limit = ownCgroupMemoryLimit()) smallest = std::min(smallest, *limit);
     return static_cast<std::size_t>(std::min<std::uint64_t>(smallest / 4, std::numeric_limits<std::size_t>::max()));
 }
 
