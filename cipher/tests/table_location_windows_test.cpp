@@ -1,7 +1,6 @@
 #include "cipher/table_location.h"
 
 #include "cipher/cipher_table.h"
-#include "cipher/kept_tables.h"
 #include "platform/text/user_folders.h"
 #include "support.h"
 
@@ -122,7 +121,7 @@ TEST_F(WindowsTableLocation, WritersAtOnceLoseNoTable)
     for (std::thread& writer : writers) writer.join();
     EXPECT_EQ(failed, 0);
     std::multiset<std::string> found{test_support::readBytes(table)};
-    for (const auto& kept : cipher::KeptTables(table)) found.insert(test_support::readBytes(kept.path));
+    for (const auto& kept : cipher::TableLocation(table).keptTables()) found.insert(test_support::readBytes(kept.path));
     EXPECT_EQ(found, written);
 }
 
