@@ -1,5 +1,6 @@
 #include "app/unit1.h"
 
+#include "cipher/testing/table_files.h"
 #include "platform/text/program.h"
 #include "platform/ui/application.h"
 #include "platform/ui/local_path.h"
@@ -30,12 +31,13 @@ namespace {
 using namespace std::string_literals;
 using ui::testing::ShownBox;
 
-// 30 packing symbols, so that sN below is the symbol at position N.
-const std::string kSymbols = "BCDEFGHIJKLMNOPQRSTUVWYZbcdefg";
+using test_support::kSymbols;
+using test_support::tableFile;
+// The symbol at position N.
 char s(int n) { return kSymbols[static_cast<std::size_t>(n - 1)]; }
 
 // The table of the worked example: a is 5, b is 6.
-const std::string kExampleTable = "ab\r\n\r\n5`6`\r\n\r\n" + kSymbols + "\r\n";
+const std::string kExampleTable = tableFile("ab", "5`6`");
 // a b space a, encrypted: s16 s1 s16 , s17 s1 ; s16 s1 s16.
 const std::string kExampleCipher = {s(16), s(1), s(16), ',', s(17), s(1), ';', s(16), s(1), s(16)};
 
@@ -193,8 +195,8 @@ TEST_F(MainWindowTest, AMissingTableShowsItsBoxOwnedByTheMainWindow)
     for (const ShownBox& box : script_.boxes.shown) {
         EXPECT_EQ(box.kind, ShownBox::Kind::ErrorBox);
         EXPECT_EQ(box.owner, form1_.get());
-        EXPECT_EQ(box.caption, "Ошибка загрузки файла");
-        EXPECT_EQ(box.text, "Файл таблицы не найден! Создайте или загрузите его!");
+        EXPECT_EQ(box.caption, ui::fromUtf8(test_support::kTableNotFound.caption));
+        EXPECT_EQ(box.text, ui::fromUtf8(test_support::kTableNotFound.text));
         EXPECT_EQ(box.icon, ui::BoxIcon::Error);
     }
     EXPECT_EQ(form1_->Memo1->memoText(), "ab");
@@ -208,8 +210,8 @@ TEST_F(MainWindowTest, EachMissingCharacterWarnsOnceInTextOrder)
     form1_->N4->trigger();
     ASSERT_EQ(script_.boxes.shown.size(), 3u);
     for (const ShownBox& box : script_.boxes.shown) {
-        EXPECT_EQ(box.caption, "Ошибка определения символа");
-        EXPECT_EQ(box.text, "Символ не обнаружен в таблице!");
+        EXPECT_EQ(box.caption, ui::fromUtf8(test_support::kSymbolNotFound.caption));
+        EXPECT_EQ(box.text, ui::fromUtf8(test_support::kSymbolNotFound.text));
         EXPECT_EQ(box.icon, ui::BoxIcon::Warning);
         EXPECT_EQ(box.owner, form1_.get());
     }
@@ -282,7 +284,7 @@ TEST_F(MainWindowTest, SkippingTheRestShowsNoMoreWarningsOfThatRunButItsErrors)
 {
     // b's number 65535, sixteen ones, cannot be packed: an error box once the
     // warnings are done.
-    writeBytes(table_, "ab\r\n\r\n5`65535`\r\n\r\n" + kSymbols + "\r\n");
+    writeBytes(table_, tableFile("ab", "5`65535`"));
     form1_->Memo1->setMemoText("axyzb");
     script_.boxes.errorBoxAnswers = {ui::BoxAnswer::Ok, ui::BoxAnswer::SkipTheRest};
     form1_->N4->trigger();
@@ -786,7 +788,7 @@ TEST_F(MainWindowTest, AnImportShowsTheImportedTableInTheEditorWhoseSaveKeepsIt)
     // x, y, z and the digits, which tick "Цифры".
     std::string numbers;
     for (int n = 1; n <= 13; ++n) numbers += std::to_string(n) + "`";
-    const std::string mine = "xyz0123456789\r\n\r\n" + numbers + "\r\n\r\n" + kSymbols + "\r\n";
+    const std::string mine = tableFile("xyz0123456789", numbers);
     writeBytes(table_, mine);
     ui::runCommand([&] { form2_->FormCreate(); });
     EXPECT_TRUE(form2_->CheckBox3->isChecked());
@@ -881,7 +883,7 @@ TEST(PerUserTable, ReadsTheShippedTableUntilTheImportMakesTheUsersOwn)
     std::filesystem::create_directory(folder / "program");
     writeBytes(shipped, kExampleTable);
     // a and b swapped.
-    const std::string swapped = "ba\r\n\r\n5`6`\r\n\r\n" + kSymbols + "\r\n";
+    const std::string swapped = tableFile("ba", "5`6`");
     writeBytes(folder / "swapped.dat", swapped);
     TForm1 form{cipher::TableLocation(shipped, own)};
 

@@ -5,6 +5,7 @@
 #include "cipher/internal/decoder.h"
 #include "cipher/internal/packing.h"
 #include "platform/text/errors.h"
+#include "cipher/testing/table_files.h"
 #include "platform/text/testing/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -18,9 +19,8 @@
 
 namespace cipher_test {
 
-// The packing symbols of the tables here: s(N) is symbol N.
-inline constexpr std::string_view kSymbols = "ABCDEFGHIJKLMNOPQRSTUVWXYZ@#$%";
-static_assert(kSymbols.size() == 30);
+using test_support::kSymbols;
+using test_support::tableFile;
 
 // The symbols at the given positions, counted from 1.
 inline std::string s(std::initializer_list<int> positions)
@@ -40,25 +40,18 @@ inline const std::string abSpaceA = a5 + "," + b6 + ";" + a5;
 
 using Boxes = std::vector<std::string>;
 
-// The bytes of a table file as the editor writes it.
-inline std::string tableFile(std::string_view characters, std::string_view numbersLine,
-                             std::string_view symbols = kSymbols)
-{
-    return std::string(characters) + "\r\n\r\n" + std::string(numbersLine) + "\r\n\r\n" +
-           std::string(symbols) + "\r\n";
-}
 
-inline const std::string kWarning =
-    "warning | Ошибка определения символа | Символ не обнаружен в таблице!";
-inline const std::string kTableNotFound =
-    "error | Ошибка загрузки файла | Файл таблицы не найден! Создайте или загрузите его!";
-inline const std::string kTooFewSymbols =
-    "error | Ошибка в таблице | В таблице меньше 30 символов для упаковки! Отредактируйте или "
-    "загрузите таблицу.";
+// A box as the tests record it: "error | caption | text".
+inline std::string recorded(std::string_view icon, const test_support::BoxText& box)
+{
+    return std::string(icon) + " | " + box.caption + " | " + box.text;
+}
+inline const std::string kWarning = recorded("warning", test_support::kSymbolNotFound);
+inline const std::string kTableNotFound = recorded("error", test_support::kTableNotFound);
+inline const std::string kTooFewSymbols = recorded("error", test_support::kTooFewSymbols);
 inline std::string unpackable(std::string_view number)
 {
-    return "error | Недопустимое число | Число \"" + std::string(number) +
-           "\" из таблицы нельзя упаковать! Используйте числа от 0 до 32767.";
+    return recorded("error", test_support::unpackableNumber(number));
 }
 
 // What a command did: the new memo text (nothing when it ended early), the

@@ -3,6 +3,7 @@
 // of the test's choosing, optionally as an ordinary user, and gives what it
 // wrote and how it exited.
 
+#include "cipher/testing/table_files.h"
 #include "platform/text/testing/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -141,15 +142,11 @@ inline Result runIn(const test_support::TempFolder& folder, const Invocation& ru
     return result;
 }
 
-// 30 packing symbols of the tests' tables.
-inline const std::string kSymbols = "ABCDEFGHIJKLMNOPQRSTUVWXYZ@#$%";
+using test_support::kSymbols;
+using test_support::tableFile;
 
-// A table file's bytes: characters, numbers line and packing symbols.
-inline std::string tableFile(const std::string& characters, const std::string& numbers,
-                             const std::string& symbols = kSymbols)
-{
-    return characters + "\r\n\r\n" + numbers + "\r\n\r\n" + symbols + "\r\n";
-}
+// A box as the tool writes it to standard error: "caption: text".
+inline std::string boxLine(const test_support::BoxText& box) { return box.caption + ": " + box.text; }
 
 // The second line of every usage error.
 inline const std::string kTryHelp = "Попробуйте «taynovyaz-cli --help».\n";

@@ -14,7 +14,7 @@ const std::string kAbA = "PAP,QA;PAP";
 // The warning's line, naming the place of what was left out.
 std::string leftOut(const std::string& place)
 {
-    return "Ошибка определения символа: Символ не обнаружен в таблице! (" + place + ")\n";
+    return boxLine(test_support::kSymbolNotFound) + " (" + place + ")\n";
 }
 
 struct CommandCase {
@@ -91,7 +91,7 @@ const CommandCase kCommandCases[] = {
     {"EmptyPackedNumbersAreNamedToo", {"decrypt"}, kAbTable, "PAP,,QA;", "ab\n",
      leftOut("смещение 4: «»") + leftOut("смещение 8: «»"), 3},
     {"AnErrorBoxEndsWithStatus1AndNoOutput", {"decrypt"}, "", kAbA, "",
-     "Ошибка загрузки файла: Файл таблицы не найден! Создайте или загрузите его!\n", 1},
+     boxLine(test_support::kTableNotFound) + "\n", 1},
     {"TheErrorReportIsCaptionedWithTheApplicationTitle", {"encrypt"}, tableFile("ab", "5`zz`"),
      "xb", "", leftOut("строка 1, позиция 1: «x», U+0078") + "Тайновязь: 'zz' is not a valid integer value.\n", 1},
     {"AShortTableFileEndsWithTheErrorReport", {"decrypt"}, "ab\r\n", kAbA, "",

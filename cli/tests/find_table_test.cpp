@@ -88,7 +88,7 @@ TEST_F(FindTable, ATableThatCannotBeTriedIsNamedAndTheOthersAreTried)
     const Result r = runInstalled({"find-table"}, kAbA);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, keptLine(kFirst) + "ab a\n");
-    EXPECT_NE(r.err.find("В таблице меньше 30 символов для упаковки!"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(test_support::kTooFewSymbols.text), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("taynovyaz-cli: таблица " + (folder / "LORVE-2000-01-01-00-00-00.dat").string() +
                          " не проверена: List index out of bounds (4)\n"),
               std::string::npos)

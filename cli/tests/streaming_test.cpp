@@ -11,7 +11,7 @@ namespace {
 
 // a is 5, packed PAP; b is 6, packed QA; x is in no table here.
 const std::string kAbTable = tableFile("ab", "5`6`");
-const std::string kWarning = "Ошибка определения символа: Символ не обнаружен в таблице!";
+const std::string kWarning = boxLine(test_support::kSymbolNotFound);
 
 class Streaming : public CliTest {};
 

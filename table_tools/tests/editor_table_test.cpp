@@ -3,6 +3,7 @@
 
 #include "table_tools/editor_table.h"
 #include "table_tools/table_drawing.h"
+#include "cipher/testing/table_files.h"
 #include "platform/text/testing/seeded_random.h"
 #include "table_tools/testing/written_sets.h"
 
@@ -18,7 +19,8 @@ using tables_test::kEnglish;
 using tables_test::kRefusalBoxes;
 using tables_test::kRussian;
 
-const std::string kSymbols = "GDZFclkgpoQhqedfuIsKJWXxCELRBj";
+using test_support::kSymbols;
+using test_support::tableFile;
 
 text::LineList linesOf(std::string_view fileText) { return text::LineList::fromFileText(fileText); }
 
@@ -77,9 +79,9 @@ TEST(SaveEditorFields, TrimsEachFieldComposesTheTableAndWritesItsFile)
     EXPECT_EQ(saved.refusal->text, kRefusalBoxes[2].second);
     EXPECT_EQ(saved.refusal->icon, cipher::Icon::Error);
 
-    const tables::SavedTable good = tables::editorTableOf(linesOf("ab\r\n\r\n7`3`\r\n\r\n" + kSymbols + "\r\n"));
+    const tables::SavedTable good = tables::editorTableOf(linesOf(tableFile("ab", "7`3`")));
     EXPECT_FALSE(good.refusal);
-    EXPECT_EQ(tables::tableFile(good.table), "ab\r\n\r\n7`3`\r\n\r\n" + kSymbols + "\r\n");
+    EXPECT_EQ(tables::tableFile(good.table), tableFile("ab", "7`3`"));
 }
 
 TEST(GeneratedFields, HoldTheMemoTextAndATableTheEditorsSaveWrites)

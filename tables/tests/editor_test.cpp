@@ -32,7 +32,7 @@ std::string numbersLine(int count)
     return line;
 }
 
-const std::string kOldTable = "old\r\n\r\n1`2`3`\r\n\r\n" + kSymbols + "\r\n";
+const std::string kOldTable = tableFile("old", "1`2`3`");
 
 void fillValidTable(TForm2& editor)
 {
@@ -282,7 +282,7 @@ const SaveCase kSaveCases[] = {
     // Box 1 comes first, whatever else is wrong.
     {"TwentyNineSymbols", {}, "aa", "12", kSymbols.substr(0, 29), 1, ""},
     {"ThirtyOneSymbols", {}, "ab", "1`2`", kSymbols + "h", 1, ""},
-    {"ThirtySymbolsWithSpacesBetween", {}, "ab", "1`2`", spacedOut(kSymbols.substr(0, 29)) + "g", 0,
+    {"ThirtySymbolsWithSpacesBetween", {}, "ab", "1`2`", spacedOut(kSymbols.substr(0, 29)) + kSymbols.substr(29), 0,
      "ab"},
     {"NoBackquoteEvenWithNoCharacter", {}, "", "12", kSymbols, 2, ""},
     {"NoBackquoteBeforeTheCount", {}, "abc", "1", kSymbols, 2, ""},
@@ -356,7 +356,7 @@ TEST_F(TableEditor, LineBreaksInsideTheMemosNeverReachTheFile)
     editor_.Button1->click();
     ASSERT_TRUE(boxes().empty());
 
-    EXPECT_EQ(readBytes(table_), "abc\r\n\r\n1`2`3`\r\n\r\n" + kSymbols + "\r\n");
+    EXPECT_EQ(readBytes(table_), tableFile("abc", "1`2`3`"));
     // The memos keep their lines.
     EXPECT_EQ(editor_.Memo1->memoText(), "a\r\nb\r\nc");
     EXPECT_EQ(editor_.Memo2->memoText(), "1`\r\n2`\r\n3`");
@@ -476,8 +476,8 @@ void PrintTo(const ChangedCase& c, std::ostream* os) { *os << c.name; }
 
 class ChangedTest : public TablesTest, public ::testing::WithParamInterface<ChangedCase> {};
 
-const std::string kOthersTable = "theirs\r\n\r\n1`2`3`4`5`6`\r\n\r\n" + kSymbols + "\r\n";
-const std::string kEditorsTable = "ab\r\n\r\n1`2`\r\n\r\n" + kSymbols + "\r\n";
+const std::string kOthersTable = tableFile("theirs", "1`2`3`4`5`6`");
+const std::string kEditorsTable = tableFile("ab", "1`2`");
 
 TEST_P(ChangedTest, SaveAsksBeforeReplacingWhatAnotherProgramWrote)
 {
@@ -528,7 +528,7 @@ INSTANTIATE_TEST_SUITE_P(TableEditor, ChangedTest, ::testing::ValuesIn(kChangedC
 
 TEST_F(TableEditor, CancelAndTheCloseButtonOnlyHideTheWindowWithItsEdits)
 {
-    load("ab\r\n\r\n1`2`\r\n\r\n" + kSymbols + "\r\n");
+    load(tableFile("ab", "1`2`"));
     editor_.showAndActivate();
     QApplication::setActiveWindow(&editor_);
     editor_.Memo2->setFocus();
@@ -550,7 +550,7 @@ TEST_F(TableEditor, CancelAndTheCloseButtonOnlyHideTheWindowWithItsEdits)
         EXPECT_TRUE(editor_.CheckBox2->isChecked());
     }
     EXPECT_TRUE(boxes().empty());
-    EXPECT_EQ(readBytes(table_), "ab\r\n\r\n1`2`\r\n\r\n" + kSymbols + "\r\n");
+    EXPECT_EQ(readBytes(table_), tableFile("ab", "1`2`"));
 }
 
 // Installed for all users: the editor starts from the table shipped beside the
@@ -574,7 +574,7 @@ TEST(PerUserTable, EditorStartsFromTheShippedTableAndSavesTheUsersOwn)
 
     fillValidTable(editor);
     editor.Button1->click();
-    EXPECT_EQ(readBytes(own), "ab\r\n\r\n1`2`\r\n\r\n" + kSymbols + "\r\n");
+    EXPECT_EQ(readBytes(own), tableFile("ab", "1`2`"));
 
     generator.CheckBox3->setChecked(true);
     generator.Button1->click();

@@ -22,7 +22,7 @@ namespace {
 
 class TableGenerator : public TablesTest {};
 
-const std::string kOldTable = "old\r\n\r\n1`2`3`\r\n\r\n" + kSymbols + "\r\n";
+const std::string kOldTable = tableFile("old", "1`2`3`");
 
 bool isPlainDecimal(const std::string& number)
 {
@@ -264,7 +264,7 @@ TEST_F(TableGenerator, ACharacterOutsideTheCodePageReachesTheEditorAsTypedAndIsN
 TEST_F(TableGenerator, AsksBeforeReplacingATableAnotherProgramWrote)
 {
     load(kOldTable);
-    const std::string theirs = "theirs\r\n\r\n1`2`3`4`5`6`\r\n\r\n" + kSymbols + "\r\n";
+    const std::string theirs = tableFile("theirs", "1`2`3`4`5`6`");
     writeBytes(table_, theirs);
     generator_.CheckBox3->setChecked(true);
     generator_.Button1->click();
@@ -282,7 +282,7 @@ TEST_F(TableGenerator, AsksBeforeReplacingATableAnotherProgramWrote)
 TEST_F(TableGenerator, EnterOnTheRealQuestionAnswersNoAndWritesNothing)
 {
     load(kOldTable);
-    const std::string theirs = "theirs\r\n\r\n1`2`3`4`5`6`\r\n\r\n" + kSymbols + "\r\n";
+    const std::string theirs = tableFile("theirs", "1`2`3`4`5`6`");
     writeBytes(table_, theirs);
     ui::setMessageBoxes(std::make_unique<ui::QtMessageBoxes>());
     ui::testing::WhenShown<QMessageBox> answer([&](QMessageBox& box) {

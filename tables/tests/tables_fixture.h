@@ -6,6 +6,7 @@
 #include "tables/unit5.h"
 #include "table_tools/testing/written_sets.h"
 
+#include "cipher/testing/table_files.h"
 #include "platform/text/testing/temp_folder.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
@@ -30,8 +31,8 @@ using namespace std::string_literals;
 using ui::testing::ShownBox;
 
 
-// 30 distinct packing symbols.
-inline const std::string kSymbols = "BCDEFGHIJKLMNOPQRSTUVWYZbcdefg";
+using test_support::kSymbols;
+using test_support::tableFile;
 
 using test_support::readBytes;
 using test_support::writeBytes;
