@@ -24,7 +24,8 @@ zip=$(ls "$dist"/taynovyaz-*-windows-x64.zip)
 setup=$(ls "$dist"/taynovyaz-*-setup.exe)
 limit=${END_TO_END_LIMIT:-90}
 work=$(mktemp -d)
-export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX="$work/wine"
+. "$(dirname "$0")/../../scripts/wine.sh"
 # Wine names the prefix's files in the locale's encoding: Russian names need UTF-8.
 export LC_ALL=C.UTF-8
 cleanup() {

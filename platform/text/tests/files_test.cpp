@@ -6,6 +6,7 @@
 #include "platform/text/testing/child_process.h"
 #include "platform/text/testing/file_size_limit.h"
 #include "platform/text/testing/other_users.h"
+#include "platform/text/testing/seeded_random.h"
 #include "platform/text/testing/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <csignal>
 #include <fcntl.h>
@@ -1051,15 +1053,19 @@ TEST(AbandonedTemporaryFiles, WritesKilledAtRandomPointsLeaveNothingAfterTheNext
 {
     test_support::TempFolder folder;
     const auto target = folder.write("text.txt", "old");
+    // A new draw of kill times each run; the seed replays one.
+    const std::uint64_t seed = std::random_device{}();
+    std::printf("kill times drawn from seed %llu\n", static_cast<unsigned long long>(seed));
+    SCOPED_TRACE("kill times drawn from seed " + std::to_string(seed));
     const auto killAndWriteAgain = [&] {
         const std::string bytes(64 << 10, 'n');
-        std::mt19937 random(std::random_device{}());
+        test_support::SeededRandom random(seed);
         for (int attempt = 1; attempt <= 300; ++attempt) {
             const pid_t child = ::fork();
             if (child == 0) {
                 for (;;) text::writeFileReplacing(target, bytes);
             }
-            std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+            std::this_thread::sleep_for(std::chrono::microseconds(random.below(3000)));
             ::kill(child, SIGKILL);
             ::waitpid(child, nullptr, 0);
             text::writeFileReplacing(target, "next");
