@@ -83,15 +83,17 @@ class LayerCheck(unittest.TestCase):
         try:
             with open(full, "w", encoding="utf-8") as source:
                 source.write(line + "\n" + original)
-            run = subprocess.run([sys.executable, CHECKER, GRAPH, self.root], capture_output=True, text=True)
+            return self.run_check()
         finally:
             with open(full, "w", encoding="utf-8") as source:
                 source.write(original)
+
+    def run_check(self):
+        run = subprocess.run([sys.executable, CHECKER, GRAPH, self.root], capture_output=True, text=True)
         return run.returncode, run.stderr
 
     def test_the_tree_as_it_is_passes(self):
-        run = subprocess.run([sys.executable, CHECKER, GRAPH, self.root], capture_output=True, text=True)
-        self.assertEqual((run.returncode, run.stderr), (0, ""))
+        self.assertEqual(self.run_check(), (0, ""))
 
     def test_each_forbidden_include_fails_and_is_named(self):
         built = built_sources(GRAPH)
@@ -118,11 +120,11 @@ class LayerCheck(unittest.TestCase):
         try:
             with open(stray, "w", encoding="utf-8") as source:
                 source.write("int x;\n")
-            run = subprocess.run([sys.executable, CHECKER, GRAPH, self.root], capture_output=True, text=True)
+            code, errors = self.run_check()
         finally:
             shutil.rmtree(os.path.dirname(stray))
-        self.assertEqual(run.returncode, 1)
-        self.assertIn("plugins/extra.cpp: belongs to no target", run.stderr)
+        self.assertEqual(code, 1)
+        self.assertIn("plugins/extra.cpp: belongs to no target", errors)
 
 
 if __name__ == "__main__":
