@@ -5,6 +5,7 @@
 #include "platform/text/files.h"
 #include "platform/text/memo_text.h"
 #include "platform/text/text_format.h"
+#include "platform/ui/internal/long_text.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -112,9 +113,27 @@ QString unmappableCharacterNote(const UnmappableCharacter& found, const QString&
     return QStringLiteral("Первый из них — %1 %2, %3.").arg(shown, where, place);
 }
 
+namespace {
+
+QTextDocument* memoDocument(QObject* owner, detail::MemoDocumentLayout*& layout, const QFont& font)
+{
+    auto* document = new QTextDocument(owner);
+    layout = new detail::MemoDocumentLayout(document);
+    document->setDocumentLayout(layout);
+    document->setDefaultFont(font);
+    return document;
+}
+
+}  // namespace
+
 TMemo::TMemo(QWidget* parent, const QRect& geometry, const MemoOptions& options)
     : QPlainTextEdit(parent), wantReturns_(options.wantReturns)
 {
+    setDocument(memoDocument(this, layout_, font()));
+    rows_ = std::make_unique<detail::LongTextView>(*this);
+    for (QObject* child : children())
+        if (qstrcmp(child->metaObject()->className(), "QPlainTextEditControl") == 0) textControl_ = child;
+    if (textControl_) textControl_->installEventFilter(this);
     setGeometry(geometry);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(options.verticalScrollBar ? Qt::ScrollBarAlwaysOn
@@ -125,7 +144,17 @@ TMemo::TMemo(QWidget* parent, const QRect& geometry, const MemoOptions& options)
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     chooseWrapMode(0);
     connect(document(), &QTextDocument::contentsChange, this, &TMemo::onContentsChange);
+    // Not while a replacement moves the caret through the text it puts in.
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        if (drawsRowsItself() && !replacing_) rows_->caretMoved();
+    });
+    connect(this, &QPlainTextEdit::selectionChanged, this, [this] {
+        if (drawsRowsItself()) viewport()->update();
+    });
 }
+
+TMemo::~TMemo() = default;
+
 
 std::string TMemo::memoText(bool* lossy) const
 {
@@ -364,6 +393,7 @@ void TMemo::keyPressEvent(QKeyEvent* event)
         event->setAccepted(plain.isAccepted());
         return;
     }
+    if (drawsRowsItself() && rows_->keyPress(event)) return;
     QPlainTextEdit::keyPressEvent(event);
 }
 
@@ -380,6 +410,125 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event)
     menu->popup(event->globalPos());
 }
 
+void TMemo::paintEvent(QPaintEvent* event)
+{
+    if (drawsRowsItself())
+        rows_->paint(event);
+    else
+        QPlainTextEdit::paintEvent(event);
+}
+
+void TMemo::mousePressEvent(QMouseEvent* event)
+{
+    if (drawsRowsItself())
+        rows_->mousePress(event);
+    else
+        QPlainTextEdit::mousePressEvent(event);
+}
+
+void TMemo::mouseMoveEvent(QMouseEvent* event)
+{
+    if (drawsRowsItself())
+        rows_->mouseMove(event);
+    else
+        QPlainTextEdit::mouseMoveEvent(event);
+}
+
+void TMemo::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (drawsRowsItself())
+        rows_->mouseRelease(event);
+    else
+        QPlainTextEdit::mouseReleaseEvent(event);
+}
+
+void TMemo::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (drawsRowsItself())
+        rows_->mouseDoubleClick(event);
+    else
+        QPlainTextEdit::mouseDoubleClickEvent(event);
+}
+
+void TMemo::wheelEvent(QWheelEvent* event)
+{
+    if (drawsRowsItself())
+        rows_->wheel(event);
+    else
+        QPlainTextEdit::wheelEvent(event);
+}
+
+void TMemo::resizeEvent(QResizeEvent* event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    rows_->widthChanged();
+    if (drawsRowsItself()) rows_->syncScrollBar();
+}
+
+void TMemo::showEvent(QShowEvent* event)
+{
+    QPlainTextEdit::showEvent(event);
+    if (drawsRowsItself()) rows_->syncScrollBar();
+}
+
+void TMemo::scrollContentsBy(int dx, int dy)
+{
+    if (!drawsRowsItself()) {
+        QPlainTextEdit::scrollContentsBy(dx, dy);
+        return;
+    }
+    // The bar moves by Qt's own reckoning too, which knows no rows: the view
+    // follows only the user, and puts the bar back where the view is.
+    if (verticalScrollBar()->isSliderDown() || verticalScrollBar()->underMouse())
+        rows_->scrolledTo(verticalScrollBar()->value());
+    else
+        QMetaObject::invokeMethod(this, [this] { if (drawsRowsItself()) rows_->syncScrollBar(); }, Qt::QueuedConnection);
+}
+
+void TMemo::focusInEvent(QFocusEvent* event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    if (drawsRowsItself()) rows_->focusChanged(true);
+}
+
+void TMemo::focusOutEvent(QFocusEvent* event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    if (drawsRowsItself()) rows_->focusChanged(false);
+}
+
+void TMemo::changeEvent(QEvent* event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange) rows_->fontChanged();
+}
+
+bool TMemo::eventFilter(QObject* watched, QEvent* event)
+{
+    // Qt's caret blinks by asking where the caret is, which has Qt look its
+    // whole line through; the rows blink the caret they draw themselves.
+    if (watched == textControl_ && event->type() == QEvent::Timer && drawsRowsItself()) return true;
+    return QPlainTextEdit::eventFilter(watched, event);
+}
+
+QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (drawsRowsItself()) {
+        // From the rows: Qt would find these in the whole line.
+        const QVariant answer = rows_->inputMethodQuery(query);
+        if (answer.isValid()) return answer;
+    }
+    return QPlainTextEdit::inputMethodQuery(query);
+}
+
+void TMemo::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == rows_->blinkTimerId())
+        rows_->blink();
+    else
+        QPlainTextEdit::timerEvent(event);
+}
+
 void TMemo::replaceAll(const QString& qtText, const std::vector<int>& paragraphSeparators)
 {
     // One edit of the document, not setPlainText(), which would empty the
@@ -387,11 +536,30 @@ void TMemo::replaceAll(const QString& qtText, const std::vector<int>& paragraphS
     // Inside the edit block, and by position, the cursor lays nothing out:
     // outside it every move would lay out the line it lands in, megabytes
     // for a cipher text.
+    replacing_ = Replacement{qtText, wrapsAnywhere() && detail::drawsCharacterByCharacter(qtText)};
+    const int oldLength = document()->characterCount() - 1;
+    // A caret put at the start of a text the memo draws itself would make
+    // Qt look the whole of its line through for the caret's place; the caret
+    // is put there before, and the new text goes in behind it.
+    const bool caretStaysAtStart = replacing_->drawnAlone && oldLength > 0;
+    if (caretStaysAtStart && (textCursor().position() != 0 || textCursor().hasSelection()))
+        setTextCursor(QTextCursor(document()));
     QTextCursor cursor(document());
     cursor.beginEditBlock();
-    cursor.setPosition(document()->characterCount() - 1, QTextCursor::KeepAnchor);
     // In the plain format: the text replaced may end in a paragraph separator.
-    cursor.insertText(qtText, QTextCharFormat());
+    if (caretStaysAtStart) {
+        // After the old text's first character, which goes last.
+        cursor.setPosition(1);
+        cursor.setPosition(oldLength, QTextCursor::KeepAnchor);
+        cursor.insertText(qtText, QTextCharFormat());
+        cursor.setPosition(0);
+        cursor.setPosition(1, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        cursor.setPosition(document()->characterCount() - 1);
+    } else {
+        cursor.setPosition(oldLength, QTextCursor::KeepAnchor);
+        cursor.insertText(qtText, QTextCharFormat());
+    }
     if (!paragraphSeparators.empty()) {
         QTextCharFormat held;
         held.setProperty(kParagraphSeparator, true);
@@ -407,8 +575,9 @@ void TMemo::replaceAll(const QString& qtText, const std::vector<int>& paragraphS
     // change of nothing but the last line's format instead.
     cursor.setBlockFormat(cursor.blockFormat());
     cursor.endEditBlock();
+    replacing_.reset();
     // As setPlainText() leaves it: the caret at the start, the view on top.
-    setTextCursor(QTextCursor(document()));
+    if (!caretStaysAtStart) setTextCursor(QTextCursor(document()));
 }
 
 void TMemo::chooseWrapMode(int longestLine)
@@ -418,6 +587,54 @@ void TMemo::chooseWrapMode(int longestLine)
 }
 
 void TMemo::onContentsChange(int position, int removed, int added)
+{
+    followLongLines(position, removed, added);
+    // Before the layout hears of the change, so that it lays out nothing of
+    // a text the memo draws itself.
+    chooseWhoDraws(position, removed, added);
+}
+
+void TMemo::chooseWhoDraws(int position, int removed, int added)
+{
+    const bool drawn = wrapsAnywhere() && passToRows(position, removed, added);
+    if (drawn == drawsRowsItself()) return;
+    layout_->setDrawnByMemo(drawn);
+    if (drawn) rows_->focusChanged(hasFocus());
+    viewport()->update();
+}
+
+bool TMemo::passToRows(int position, int removed, int added)
+{
+    if (replacing_) {
+        if (replacing_->drawnAlone) rows_->textReplaced(replacing_->text);
+        return replacing_->drawnAlone;
+    }
+    if (drawsRowsItself() && added < kLongLine) {
+        // What was there is drawn character by character; is what came?
+        QTextCursor cursor(document());
+        cursor.setPosition(position);
+        cursor.setPosition(position + added, QTextCursor::KeepAnchor);
+        if (!detail::drawsCharacterByCharacter(cursor.selectedText())) return false;
+        rows_->textChanged(position, removed, added);
+        return true;
+    }
+    const QString text = document()->toRawText();
+    if (!detail::drawsCharacterByCharacter(text)) return false;
+    rows_->textReplaced(text);
+    return true;
+}
+
+bool TMemo::drawsRowsItself() const
+{
+    return layout_->drawnByMemo();
+}
+
+QStringList TMemo::shownRows() const
+{
+    return drawsRowsItself() ? rows_->shownRows() : QStringList();
+}
+
+void TMemo::followLongLines(int position, int removed, int added)
 {
     const QTextDocument* doc = document();
     // Undo can take the last long line away again (setMemoText decides by

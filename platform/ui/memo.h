@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,13 +16,20 @@
 
 namespace ui {
 
+namespace detail {
+class LongTextView;
+class MemoDocumentLayout;
+}  // namespace detail
+
 // The most text a memo holds; putting more into one is refused with
 // "Text exceeds memo capacity" and the memo keeps its text.
 inline constexpr std::size_t kMemoCapacity = 32u << 20;
 
 // Word wrap lays a long line without break opportunities out very slowly;
 // from this length on a memo wraps anywhere, which shows such a line the
-// same way.
+// same way. A memo whose characters are each drawn on their own (a cipher
+// text, Russian or English prose) then lays its text out itself, only the
+// rows it shows.
 inline constexpr int kLongLine = 10000;
 
 // What a text is to be written in: Windows-1251, or a Unicode file, which
@@ -77,6 +85,13 @@ public:
     void addLine(std::string_view line);
 
     bool wrapsAnywhere() const;
+    // Whether the memo lays out and draws its text itself, as it does a long
+    // line of characters drawn each on its own.
+    bool drawsRowsItself() const;
+    // The rows in sight when it does, top to bottom, each as its characters.
+    QStringList shownRows() const;
+
+    ~TMemo() override;
 
     // Files dropped on the memo go to onDrop, in the order they come, instead
     // of their names going into the text; without it a drop is the toolkit's.
@@ -88,6 +103,21 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
     // paragraphSeparators: the positions of the U+2028 in qtText that stand
@@ -96,12 +126,26 @@ private:
     void replaceAll(const QString& qtText, const std::vector<int>& paragraphSeparators);
     void chooseWrapMode(int longestLine);
     void onContentsChange(int position, int removed, int added);
+    void followLongLines(int position, int removed, int added);
+    void chooseWhoDraws(int position, int removed, int added);
+    // Gives the change to the memo's rows, if they can show the text.
+    bool passToRows(int position, int removed, int added);
     // Whether the U+2028 at the position stands for U+2029 (see memo.cpp).
     bool holdsParagraphSeparatorAt(int position) const;
 
     // The local files a drag carries, when the memo takes them as files.
     QStringList droppedFiles(const QMimeData* data) const;
 
+    detail::MemoDocumentLayout* layout_;
+    QObject* textControl_ = nullptr;  // Qt's own, which blinks its caret
+    std::unique_ptr<detail::LongTextView> rows_;
+    // The text that replaceAll puts in, while it does, and whether its
+    // characters are drawn each on its own.
+    struct Replacement {
+        QString text;
+        bool drawnAlone;
+    };
+    std::optional<Replacement> replacing_;
     bool wantReturns_;
     std::function<void(const QStringList&)> onFilesDropped_;
 };
