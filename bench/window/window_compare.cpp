@@ -1,7 +1,7 @@
 // Side by side in one run: the main window's Encrypt and Decrypt of 1 MiB of
 // Russian prose against a bare QPlainTextEdit showing the same results, best
 // of a few rounds each, and their ratios.
-//   taynovyaz_window_compare [ROUNDS]
+//   taynovyaz_window_compare [ROUNDS [MIB]]
 
 #include "bench/window/window_timing.h"
 #include "platform/text/program.h"
@@ -37,9 +37,10 @@ int main(int argc, char** argv)
     ui::TApplication application(argc, argv);
     application.setTitle(program::Title);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int mebibytes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
 
     try {
-        bench::WindowTiming timing(1 << 20);
+        bench::WindowTiming timing(static_cast<std::size_t>(mebibytes) << 20);
         Best encrypt, bareCipher, decrypt, barePlain;
         for (int round = 0; round < rounds; ++round) {
             encrypt.add(timing.windowEncrypt());
@@ -47,7 +48,7 @@ int main(int argc, char** argv)
             decrypt.add(timing.windowDecrypt());
             barePlain.add(timing.bareShowsPlain());
         }
-        std::printf("1 MiB prose (%zu bytes), cipher text %zu bytes, best of %d\n",
+        std::printf("%d MiB prose (%zu bytes), cipher text %zu bytes, best of %d\n", mebibytes,
                     timing.proseBytes(), timing.cipherBytes(), rounds);
         print("Encrypt", encrypt, bareCipher);
         print("Decrypt", decrypt, barePlain);
