@@ -155,7 +155,6 @@ TMemo::TMemo(QWidget* parent, const QRect& geometry, const MemoOptions& options)
 
 TMemo::~TMemo() = default;
 
-
 std::string TMemo::memoText(bool* lossy) const
 {
     const QString raw = document()->toRawText();
@@ -597,10 +596,12 @@ void TMemo::onContentsChange(int position, int removed, int added)
 void TMemo::chooseWhoDraws(int position, int removed, int added)
 {
     const bool drawn = wrapsAnywhere() && passToRows(position, removed, added);
+    // Qt's layout, which repaints what changed, hears nothing while the rows
+    // show the text.
+    viewport()->update();
     if (drawn == drawsRowsItself()) return;
     layout_->setDrawnByMemo(drawn);
     if (drawn) rows_->focusChanged(hasFocus());
-    viewport()->update();
 }
 
 bool TMemo::passToRows(int position, int removed, int added)

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -76,7 +77,14 @@ protected:
         QApplication::processEvents();
     }
 
-    QImage shown(QPlainTextEdit& edit) { return edit.viewport()->grab().toImage(); }
+    // What the box shows on the screen now, as last painted: not painted
+    // afresh, so that a change the box failed to repaint shows.
+    QImage shown(QPlainTextEdit& edit)
+    {
+        QApplication::processEvents();
+        const QRect area(edit.viewport()->mapTo(&window_, QPoint(0, 0)), edit.viewport()->size());
+        return window_.screen()->grabWindow(window_.winId()).toImage().copy(area);
+    }
 
     static QStringList laidOutLines(const QPlainTextEdit& edit)
     {
@@ -235,6 +243,39 @@ TEST_F(BothBoxes, RowsFollowAnEdit)
     const QStringList lines = laidOutLines(reference_);
     const QStringList rows = memo_.shownRows();
     EXPECT_EQ(rows, lines.mid(lines.size() - rows.size()));
+}
+
+// Back from a long line to Qt's layout, the memo shows the new text, from
+// its top, whatever Qt's view held before the long line came.
+TEST_F(BothBoxes, AfterALongLineQtShowsTheNextText)
+{
+    QString lines;
+    for (int i = 0; i < 200; ++i) lines += QStringLiteral("line %1\n").arg(i);
+    memo_.setUnicodeText(lines.toStdU16String());
+    memo_.moveCursor(QTextCursor::End);
+    memo_.setUnicodeText(cipherLine(ui::kLongLine + 10).toStdU16String());
+    ASSERT_TRUE(memo_.drawsRowsItself());
+    QApplication::processEvents();
+    const QString next = proseLine(500);
+    memo_.setUnicodeText(next.toStdU16String());
+    EXPECT_FALSE(memo_.drawsRowsItself());
+    QFont font = memo_.font();
+    reference_.setFont(font);
+    reference_.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    reference_.setPlainText(next);
+    EXPECT_EQ(shown(memo_), shown(reference_));
+}
+
+// One long line after another (a decrypted text is one line): the second
+// is what the memo shows.
+TEST_F(BothBoxes, ALongLineAfterAnotherIsShown)
+{
+    setBoth(cipherLine(ui::kLongLine + 10));
+    const QString next = proseLine(ui::kLongLine + 10);
+    memo_.setUnicodeText(next.toStdU16String());
+    reference_.setPlainText(next);
+    ASSERT_TRUE(memo_.drawsRowsItself());
+    EXPECT_EQ(shown(memo_), shown(reference_));
 }
 
 // What cannot be drawn a character at a time stays with Qt's layout.
