@@ -3,6 +3,8 @@
 
 #include "cli_support.h"
 
+#include <set>
+
 namespace cli_test {
 namespace {
 
@@ -179,6 +181,53 @@ TEST_F(CipherCommands, WithoutTableOptionTheTableBesideAWritableProgramIsUsed)
     EXPECT_EQ(drawn.substr(0, 12), "0123456789\r\n");
     EXPECT_EQ(folder_.read("LORVE.dat"), tableFile("ab", "6`5`"));
     EXPECT_EQ(programFolder.listing(), "LORVE.dat LORVE.old taynovyaz-cli");
+}
+
+// Three taynovyaz-cli generate at once, again and again, as an ordinary
+// user: every table that was current at some moment is current or kept,
+// each once (the drawn tables are all different).
+TEST_F(CipherCommands, GeneratesAtOnceLoseNoTable)
+{
+    test_support::TempFolder programFolder;
+    const auto program = programFolder / "taynovyaz-cli";
+    std::filesystem::copy_file(TAYNOVYAZ_CLI, program);
+    handToOrdinaryUser(programFolder.write("LORVE.dat", kAbTable));
+    handToOrdinaryUser(programFolder.path());
+
+    constexpr int kWriters = 3;
+    constexpr int kRounds = 8;
+    std::vector<pid_t> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            int failed = 0;
+            {
+                test_support::TempFolder own;
+                for (int r = 0; r < kRounds; ++r)
+                    if (runIn(own, {.program = program.string(), .args = {"generate", "--digits"},
+                                    .asOrdinaryUser = true}).status != 0)
+                        ++failed;
+            }
+            ::_exit(failed);
+        }
+        writers.push_back(child);
+    }
+    int failed = 0;
+    for (const pid_t child : writers) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        failed += WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    }
+    EXPECT_EQ(failed, 0);
+    std::set<std::string> tables{programFolder.read("LORVE.dat")};
+    std::size_t files = 1;
+    for (const auto& entry : std::filesystem::directory_iterator(programFolder / "LORVE.old")) {
+        tables.insert(test_support::readBytes(entry.path()));
+        ++files;
+    }
+    EXPECT_EQ(files, std::size_t{kWriters * kRounds + 1});
+    EXPECT_EQ(tables.size(), files) << "a table kept twice";
+    EXPECT_TRUE(tables.count(kAbTable)) << "the first table was lost";
 }
 
 TEST_F(CipherCommands, ATableThatNeverEndsEndsAtOnceAsAnEmptyOneDoes)
