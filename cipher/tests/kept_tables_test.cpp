@@ -469,6 +469,37 @@ TEST(SharedTable, EveryUserOfTheGroupReplacesItAndReadsTheCopies)
     }
 }
 
+// A kept folder that an earlier version made for its user alone in the
+// group's folder gets the group's bits with that user's next write, so the
+// others may replace the table again.
+TEST(SharedTable, AFolderMadeForOneUserIsOpenedToTheGroupByThatUser)
+{
+    if (const auto why = test_support::whyNoOtherUsers()) GTEST_SKIP() << *why;
+    test_support::TempFolder folder;
+    const test_support::Users users = test_support::unusedIds();
+    const fs::path shared = folder / "shared";
+    fs::create_directories(shared / "LORVE.old");
+    ::chmod(folder.path().c_str(), 0755);
+    ::chown(shared.c_str(), users.other, users.shared);
+    ::chmod(shared.c_str(), 02775);
+    ::chown((shared / "LORVE.old").c_str(), users.saver, users.shared);
+    ::chmod((shared / "LORVE.old").c_str(), 02755);
+    const fs::path table = shared / "LORVE.dat";
+    test_support::writeBytes(table, tableOf(0, 0));
+    ::chown(table.c_str(), users.other, users.shared);
+    ::chmod(table.c_str(), 0664);
+
+    const auto replaceAs = [&](uid_t user, gid_t group, int round) {
+        return test_support::runAsUser(user, group, {users.shared}, [&] {
+            return errorOf([&] { cipher::TableLocation(table).replace(tableOf(0, round)); });
+        });
+    };
+    EXPECT_EQ(replaceAs(users.saver, users.saverGroup, 1), "(no error)");
+    EXPECT_EQ(seen(shared / "LORVE.old"), (Seen{users.saver, users.shared, 02775}));
+    EXPECT_EQ(replaceAs(users.third, users.thirdGroup, 2), "(no error)");
+    EXPECT_EQ(readBytes(table), tableOf(0, 2));
+}
+
 // Writers killed at random points: no copy is ever left empty or part
 // written, and the next write leaves nothing else beside the table.
 TEST(KilledWriters, LeaveNoUnfinishedCopy)

@@ -80,8 +80,10 @@ NewFileAccess accessOf(const std::filesystem::path& like);
 // Makes the folder, for its owner and, unless `alone`, for those the folder
 // `like` lets in: its group, with its group's bits and set-group-ID, and
 // others with at most what `like` and the umask give them. False when
-// something of that name is there already. Throws cannotCreateFile when it
-// cannot be made. (On Windows it takes its parent's ACL.)
+// something of that name is there already; a folder of this user's and of
+// that group then gets the group's bits it lacks (never fewer). Throws
+// cannotCreateFile when it cannot be made. (On Windows it takes its
+// parent's ACL.)
 bool createFolderLike(const std::filesystem::path& folder, const std::filesystem::path& like,
                       bool alone);
 

@@ -534,8 +534,15 @@ bool createFolderLike(const std::filesystem::path& folder, const std::filesystem
     // Made for the owner alone first, so nobody else looks in before it has
     // its group.
     if (::mkdir(folder.c_str(), 0700) != 0) {
-        if (errno == EEXIST) return false;
-        throw cannotCreateFile(folder, errno);
+        if (errno != EEXIST) throw cannotCreateFile(folder, errno);
+        // One of this user's that an earlier version made for the user
+        // alone in a folder its group shares gets the group's bits it lacks.
+        struct stat there {};
+        if (!alone && ::lstat(folder.c_str(), &there) == 0 && S_ISDIR(there.st_mode) &&
+            there.st_uid == ::geteuid() && there.st_gid == model.st_gid &&
+            (there.st_mode & model.st_mode & 070) != (model.st_mode & 070))
+            ::chmod(folder.c_str(), (there.st_mode | (model.st_mode & 070)) & 07777);
+        return false;
     }
     if (alone) return true;
     mode_t mode = 0700 | (model.st_mode & 07 & ~currentUmask());
