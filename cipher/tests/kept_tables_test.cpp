@@ -282,6 +282,42 @@ TEST_F(KeptTables, ATableThatCannotBeKeptIsNotReplaced)
     EXPECT_EQ(folder_.listing(), "LORVE.dat LORVE.old");
 }
 
+// As an ordinary user: a LORVE.old that is no folder the user may write
+// into is refused, and the table stays as it was.
+TEST_F(KeptTables, AnOddKeptFolderIsRefusedAndTheTableStays)
+{
+    struct Odd {
+        const char* name;
+        void (*make)(const fs::path& kept);
+        const char* reason;
+    };
+    const Odd odds[] = {
+        {"a file", [](const fs::path& kept) { test_support::writeBytes(kept, "mine"); }, "Not a directory"},
+        {"a dangling link", [](const fs::path& kept) { fs::create_symlink("nowhere", kept); },
+         "Not a directory"},
+        {"a folder of mode 000",
+         [](const fs::path& kept) {
+             fs::create_directory(kept);
+             ::chmod(kept.c_str(), 0);
+         },
+         "Permission denied"},
+    };
+    for (const Odd& odd : odds) {
+        SCOPED_TRACE(odd.name);
+        std::error_code none;
+        fs::permissions(kept_, fs::perms::owner_all, none);
+        fs::remove_all(kept_, none);
+        folder_.write("LORVE.dat", kOldTable);
+        odd.make(kept_);
+        const std::string shown =
+            asTheUser([&] { return errorOf([&] { cipher::TableLocation(table_).replace("new\r\n"); }); });
+        EXPECT_TRUE(shown.starts_with("Cannot create file \"" + kept_.string()) &&
+                    shown.ends_with(std::string(odd.reason)))
+            << shown;
+        EXPECT_EQ(folder_.read("LORVE.dat"), kOldTable);
+    }
+}
+
 // As an ordinary user installed for all users: the user's own table is kept
 // in a folder of the user's alone.
 TEST_F(KeptTables, APerUserTableIsKeptInAFolderOfTheUsersAlone)
