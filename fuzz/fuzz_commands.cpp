@@ -5,7 +5,9 @@
 // round trip as the reference below says.
 //
 // EncryptTo must show the same boxes and hand on, in pieces, exactly what
-// Encrypt gives, and nothing at all when the command ends early.
+// Encrypt gives, and nothing at all when the command ends early; and
+// EncryptStream and DecryptStream, handed the memo text in pieces of a size
+// the input says, what Encrypt and Decrypt show and give on it whole.
 //
 // A TableTrial handed the memo text in three pieces, cut where the input
 // says, must tell what Decrypt tells of it whole: its warnings, whether an
@@ -21,6 +23,7 @@
 #include "cipher/cipher_table.h"
 #include "cipher/commands.h"
 #include "cipher/table_trial.h"
+#include "cipher/testing/memo_in_pieces.h"
 #include "fuzz/scratch.h"
 #include "platform/text/errors.h"
 #include "platform/text/testing/seeded_random.h"
@@ -184,7 +187,9 @@ Run run(Command&& command)
 {
     Run r;
     const cipher::MessageSink record = [&](const cipher::Message& m) {
-        r.boxes.push_back(m.caption + ": " + m.text);
+        std::string box = m.caption + ": " + m.text;
+        if (m.place) box += " @" + std::to_string(m.place->offset) + "+" + std::to_string(m.place->length);
+        r.boxes.push_back(box);
     };
     try {
         r.result = command(record);
@@ -217,6 +222,30 @@ void checkEncryptTo(const std::string& text, const std::filesystem::path& path)
         fuzz::ScratchFile::fail("EncryptTo differs from Encrypt",
                                 "text \"" + fuzz::visible(text) + "\"\n Encrypt:   " + describe(whole) +
                                     "\n EncryptTo: " + describe(pieces));
+}
+
+// The commands on the text handed over in pieces of the given size show the
+// same boxes at the same places and give the same text as on the whole.
+void checkStreamed(const std::string& text, const std::filesystem::path& path, std::size_t piece)
+{
+    const auto streamed = [&](auto stream) {
+        return [&, stream](const cipher::MessageSink& show) -> std::optional<std::string> {
+            test_support::MemoInPieces memo(text);
+            std::string written;
+            if (!stream(memo, path, show, [&](std::string_view w) { written += w; }, piece)) return std::nullopt;
+            return written;
+        };
+    };
+    const auto same = [&](const std::string& command, const Run& whole, const Run& inPieces) {
+        if (whole != inPieces)
+            fuzz::ScratchFile::fail(command + "Stream differs from " + command,
+                                    "text \"" + fuzz::visible(text) + "\" in pieces of " + std::to_string(piece) +
+                                        "\n whole:     " + describe(whole) + "\n in pieces: " + describe(inPieces));
+    };
+    same("Encrypt", run([&](const cipher::MessageSink& show) { return cipher::Encrypt(text, path, show); }),
+         run(streamed([](auto&&... a) { return cipher::EncryptStream(a...); })));
+    same("Decrypt", run([&](const cipher::MessageSink& show) { return cipher::Decrypt(text, path, show); }),
+         run(streamed([](auto&&... a) { return cipher::DecryptStream(a...); })));
 }
 
 [[noreturn]] void mismatch(const char* what, const std::string& text, const std::string& got,
@@ -327,6 +356,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (read && isGeneratorStyle(*read)) checkRoundTrip(text, *read, table.path());
     const std::uint64_t seed = fingerprint({reinterpret_cast<const char*>(data), size});
     if (read) checkTableTrial(text, *read, table.path(), seed);
+    checkStreamed(text, table.path(), 1 + seed % 97);
 
     table.write(generatedTableFile(tableBytes, seed));
     auto generated = cipher::ReadCipherTable(table.path());

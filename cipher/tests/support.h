@@ -5,6 +5,7 @@
 #include "cipher/internal/decoder.h"
 #include "cipher/internal/packing.h"
 #include "platform/text/errors.h"
+#include "cipher/testing/memo_in_pieces.h"
 #include "cipher/testing/table_files.h"
 #include "platform/text/testing/temp_folder.h"
 
@@ -94,23 +95,6 @@ protected:
     std::filesystem::path tablePath() const { return folder_ / "LORVE.dat"; }
 
 private:
-    // A memo text that gives no more than it is asked for.
-    class Pieces final : public cipher::MemoSource {
-    public:
-        explicit Pieces(std::string_view text) : text_(text) {}
-        std::string_view fill(std::size_t wanted) override
-        {
-            ended_ = wanted >= text_.size();
-            return text_.substr(0, wanted);
-        }
-        bool ended() const override { return ended_; }
-        void consume(std::size_t count) override { text_.remove_prefix(count); }
-
-    private:
-        std::string_view text_;
-        bool ended_ = false;
-    };
-
     template <typename Command, typename Stream>
     Outcome runBothWays(Command command, Stream stream, std::string_view memo)
     {
@@ -123,7 +107,7 @@ private:
             const Outcome streamed = run(
                 [&](std::string_view m, const std::filesystem::path& t, const cipher::MessageSink& show)
                     -> std::optional<std::string> {
-                    Pieces source(m);
+                    test_support::MemoInPieces source(m);
                     const bool done = stream(source, t, show, [&](std::string_view w) { written += w; }, piece);
                     if (!done) return std::nullopt;
                     return written;
