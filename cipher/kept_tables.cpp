@@ -33,8 +33,9 @@ std::string stampOf(std::time_t when)
 
 std::string keptName(const std::string& stamp, unsigned number)
 {
-    return std::string(kPrefix) + stamp + (number == 1 ? "" : "-" + std::to_string(number)) +
-           std::string(kExtension);
+    std::string name = std::string(kPrefix) + stamp;
+    if (number > 1) name.append("-").append(std::to_string(number));
+    return name.append(kExtension);
 }
 
 struct KeptName {

@@ -70,7 +70,7 @@ TEST_F(TableEditor, WindowLayoutCaptionsAndHints)
         {editor_.Button2, window, {440, 216, 75, 25}, "Отменить"},
     };
     for (const Placed& p : placed) {
-        SCOPED_TRACE(p.widget->metaObject()->className() + (" " + p.caption.toStdString()));
+        SCOPED_TRACE(std::string(p.widget->metaObject()->className()) + " " + p.caption.toStdString());
         EXPECT_EQ(p.widget->parentWidget(), p.parent);
         EXPECT_EQ(p.widget->geometry(), p.geometry);
         EXPECT_EQ(captionOf(p.widget), p.caption);
