@@ -7,8 +7,11 @@
 #include "platform/ui/local_path.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFont>
+#include <QFontDatabase>
 #include <QLibraryInfo>
+#include <QProxyStyle>
 #include <QSettings>
 #include <QStyleFactory>
 #include <QTranslator>
@@ -64,14 +67,40 @@ void keepDialogStateOffDisk()
         QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null/taynovyaz"));
 }
 
-// The font every window uses: "MS Sans Serif", character height 11 pixels,
-// or the nearest sans serif face with Cyrillic; Fusion unless the user chose
-// another style.
+// The faces shipped in the "fonts" folder beside the program (the Windows
+// build's), for this run only: nothing is installed into the system.
+void loadShippedFaces()
+{
+    const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
+    const QStringList faces =
+        folder.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files, QDir::Name);
+    for (const QString& face : faces) QFontDatabase::addApplicationFont(folder.filePath(face));
+}
+
+// Fusion with the caption of a check box as near its box as Windows puts
+// it: the windows' narrow check boxes leave no room for Fusion's wider gap.
+class WindowsSpacedFusion final : public QProxyStyle {
+public:
+    WindowsSpacedFusion() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_CheckBoxLabelSpacing || metric == PM_RadioButtonLabelSpacing) return 3;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+// The font every window uses, character height 11 pixels: Liberation Sans,
+// whose widths fit the windows' layout at every scale (the system's "MS Sans
+// Serif" is a bitmap face, wider and unscaled on Windows and Wine), shipped
+// with the Windows build and a dependency on Linux; Fusion unless the user
+// chose another style.
 void applyPlatformLook(bool keepUsersStyle)
 {
-    if (!keepUsersStyle) QApplication::setStyle(QStyleFactory::create("Fusion"));
+    if (!keepUsersStyle) QApplication::setStyle(new WindowsSpacedFusion);
+    loadShippedFaces();
     QFont font;
-    font.setFamilies({"MS Sans Serif", "Liberation Sans", "DejaVu Sans"});
+    font.setFamilies({kInterfaceFace, "DejaVu Sans"});
     font.setPixelSize(11);
     QApplication::setFont(font);
 }

@@ -36,6 +36,9 @@ private:
 // The caption of every error report.
 QString applicationTitle();
 
+// The face the windows are laid out for and use first.
+inline constexpr const char* kInterfaceFace = "Liberation Sans";
+
 // Runs a command to its end: a silent stop ends it quietly, any other error
 // becomes the error report. Nothing escapes into the event loop.
 void runCommand(const std::function<void()>& command);

@@ -4,6 +4,7 @@
 #include "platform/ui/application.h"
 
 #include <QApplication>
+#include <QProxyStyle>
 #include <QStyle>
 
 #include <cstdio>
@@ -11,7 +12,10 @@
 int main(int argc, char** argv)
 {
     ui::TApplication application(argc, argv);
-    std::printf("%s|%s\n", QApplication::style()->name().toUtf8().constData(),
+    // The program's own look wraps Fusion.
+    const auto* proxy = qobject_cast<const QProxyStyle*>(QApplication::style());
+    const QStyle* style = proxy != nullptr ? proxy->baseStyle() : QApplication::style();
+    std::printf("%s|%s\n", style->name().toUtf8().constData(),
                 QCoreApplication::translate("QFileDialog", "Save As").toUtf8().constData());
     return 0;
 }
