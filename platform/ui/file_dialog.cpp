@@ -1,6 +1,24 @@
 #include "platform/ui/file_dialog.h"
 
+#include <QStandardPaths>
+
+#include <utility>
+
 namespace ui {
+namespace {
+
+// The first dialog of a run starts among the user's documents, not in the
+// folder the program was started in (for an installed program its own,
+// where a user may not save); later ones start where the system puts them,
+// which is where the last one left.
+QString firstFolderOfTheRun()
+{
+    static bool shown = false;
+    if (std::exchange(shown, true)) return {};
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+}  // namespace
 
 QStringList filterEntries(const QString& filter)
 {
@@ -30,6 +48,7 @@ bool TFileDialog::execute()
     request.filters = filterEntries(settings_.filter);
     request.initialFileName = settings_.initialFileName;
     request.lastChosenFile = lastChosen_;
+    request.initialFolder = firstFolderOfTheRun();
 
     ModalScope open;
     const auto chosen = fileDialogs().choose(request);

@@ -44,6 +44,7 @@ struct FileDialogRequest {
     QStringList filters;       // "Name (*.ext)" entries, the first selected at first
     QString initialFileName;   // the name box's text at first
     QString lastChosenFile;    // empty until a file was chosen in this dialog
+    QString initialFolder;     // where a dialog without a last file starts; empty: the system's choice
 };
 
 class FileDialogs {

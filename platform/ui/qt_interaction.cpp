@@ -126,8 +126,9 @@ std::optional<QString> QtFileDialogs::choose(const FileDialogRequest& request)
         const QFileInfo last(request.lastChosenFile);
         dialog.setDirectory(last.absolutePath());
         dialog.selectFile(last.fileName());
-    } else if (!request.initialFileName.isEmpty()) {
-        dialog.selectFile(request.initialFileName);
+    } else {
+        if (!request.initialFolder.isEmpty()) dialog.setDirectory(request.initialFolder);
+        if (!request.initialFileName.isEmpty()) dialog.selectFile(request.initialFileName);
     }
 
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;

@@ -41,7 +41,7 @@ public:
         const bool open = request.kind == FileDialogRequest::Kind::Open;
         const std::wstring filters = filterList(request.filters);
         const std::wstring title = request.title.toStdWString();
-        std::wstring folder;
+        std::wstring folder = QDir::toNativeSeparators(request.initialFolder).toStdWString();
         std::vector<wchar_t> name(32768, L'\0');
         QString offered = request.initialFileName;
         if (!request.lastChosenFile.isEmpty()) {

@@ -405,8 +405,15 @@ std::string treeOf(const std::filesystem::path& root)
         ++faults;
     };
     int opens = 0;
+    int shown = 0;
+    const QDir documents(QString::fromStdString((home / "Documents").string()));
     ui::testing::WhenShown<QFileDialog> answer([&](QFileDialog& dialog) {
         const bool open = dialog.acceptMode() == QFileDialog::AcceptOpen;
+        if (shown++ == 0)
+            expect(dialog.directory() == documents, "the first dialog of the run starts in Documents");
+        else if (!open)
+            expect(dialog.directory() == QDir(QString::fromStdString(opened.parent_path().string())),
+                   "a later dialog starts where the last one left");
         if (open && opens++ > 0) {
             expect(dialog.directory() == QDir(QString::fromStdString(opened.parent_path().string())),
                    "the open dialog starts in the last file's folder");
@@ -422,7 +429,7 @@ std::string treeOf(const std::filesystem::path& root)
     expect(save.execute(), "a file name was given");
     expect(open.execute(), "the file was opened again");
     expect(save.fileName().toStdString() == saved.string(), "the name given is the saved one");
-    expect(treeOf(home).empty(), "home stays empty");
+    expect(treeOf(home) == documents.path().toStdString() + "\n", "home stays as it was");
     std::exit(faults);
 }
 
@@ -435,12 +442,13 @@ TEST_F(FileDialogsDeathTest, TheRealDialogsRememberTheLastFileButWriteNothingInt
 #endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     test_support::TempFolder home;
+    std::filesystem::create_directory(home / "Documents");
     test_support::TempFolder documents;
     std::filesystem::create_directory(documents / "секретная папка");
     const auto opened = documents.write("секретная папка/письмо.txt", "text");
     EXPECT_EXIT(useTheDialogs(home.path(), opened, documents / "секретная папка" / "new.txt"),
                 ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(treeOf(home.path()), "");
+    EXPECT_EQ(treeOf(home.path()), (home / "Documents").string() + "\n");
     EXPECT_EQ(documents.listing(), "секретная папка");
 }
 
