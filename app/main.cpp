@@ -6,6 +6,7 @@
 #include "info/unit3.h"
 #include "info/unit4.h"
 #include "platform/text/program.h"
+#include "platform/text/user_folders.h"
 #include "platform/ui/application.h"
 #include "tables/unit2.h"
 #include "tables/unit5.h"
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv)
 {
+    text::markProgramRunning();
     ui::TApplication application(argc, argv);
     application.setTitle(program::Title);
 

@@ -9,6 +9,7 @@
 #include "cli/terminal/terminal.h"
 #include "platform/text/errors.h"
 #include "platform/text/program.h"
+#include "platform/text/user_folders.h"
 
 #include <exception>
 #include <string>
@@ -67,6 +68,7 @@ int run(int argc, char** argv, const LocaleEncodings& locale, const Messages& me
 
 int main(int argc, char** argv)
 {
+    text::markProgramRunning();
     const LocaleEncodings locale = takeLocale();
     const Messages messages(locale.messages);
     const auto printError = [&](std::string_view line) { messages.error(line); };

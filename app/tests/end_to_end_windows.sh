@@ -8,10 +8,16 @@
 #   and Qt left nothing under HKCU\Software\QtProject;
 # - the program started with a UTF-8 file of a Russian name on its command
 #   line, whose text Ctrl+S saves back byte for byte;
-# - the installer run silently (/S): the program, its shortcuts and its
-#   uninstaller in Program Files; the installed program draws a table in
-#   the generator, which lands in %APPDATA%\Тайновязь, not beside it; the
-#   uninstaller removes the program and leaves that table.
+# - the installer run silently (/S), for all users over an older version:
+#   what only the older one shipped is gone; the program, its licence, its
+#   faces, shortcuts, uninstaller, uninstall entry and «Открыть с помощью»
+#   for .txt are there, .txt's default program untouched; with the program
+#   running the installer changes nothing and exits with status 2; the
+#   installed program's first save dialog opens in Documents, and its
+#   generator's table lands in %APPDATA%\Тайновязь; the uninstaller leaves
+#   no folder in Program Files and the user's table as it was;
+# - the install for the user alone (/CURRENTUSER): into
+#   %LOCALAPPDATA%\Programs with an entry in HKCU, and its uninstall.
 #   end_to_end_windows.sh DIST_FOLDER LINUX_CLI
 set -euo pipefail
 
@@ -22,12 +28,18 @@ fi
 dist=$1 cli=$2
 zip=$(ls "$dist"/taynovyaz-*-windows-x64.zip)
 setup=$(ls "$dist"/taynovyaz-*-setup.exe)
-limit=${END_TO_END_LIMIT:-90}
+# A first program in a fresh prefix waits for Wine to set the prefix up and
+# read the machine's fonts, which on a busy machine takes minutes: a ceiling,
+# not a measure.
+limit=${END_TO_END_LIMIT:-300}
 work=$(mktemp -d)
+mkdir -p "$work/home"
 export WINEPREFIX="$work/wine"
 . "$(dirname "$0")/../../scripts/wine.sh"
 # Wine names the prefix's files in the locale's encoding: Russian names need UTF-8.
 export LC_ALL=C.UTF-8
+# Wine links the user's Documents to the host's: here to the test's own.
+export HOME="$work/home"
 cleanup() {
   wineserver -k 2>/dev/null || true
   rm -rf "$work"
@@ -103,25 +115,81 @@ wineserver -k
 wineserver -w
 
 # --- The installer.
-wine "$setup" /S
-wineserver -w
+user_folder="$WINEPREFIX/drive_c/users/$(id -un)"
+appdata_table="$user_folder/AppData/Roaming/Тайновязь/LORVE.dat"
 installed="$WINEPREFIX/drive_c/Program Files/Тайновязь"
 menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Тайновязь"
+uninstall_key='Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Taynovyaz'
+# The value names of a key in one of the prefix's registry files, one a line
+# ("@" for the default value), once the server has written them out.
+reg_values() {
+  wineserver -w
+  key="[$2]" awk 'index($0, ENVIRON["key"]) == 1 { inside = 1; next } /^\[/ { inside = 0 }
+                     inside && /^"/ { sub(/^"/, ""); sub(/"=.*/, ""); print } inside && /^@=/ { print "@" }' "$1"
+}
+listing() { (cd "$1" && find . -printf '%p %s %T@\n' | sort); }
+exit_status() { local status=0; "$@" || status=$?; echo "$status"; }
+
+default_txt=$(reg_values "$WINEPREFIX/system.reg" 'Software\\Classes\\.txt')
+
+# An older version that shipped a file this one does not.
+old_stage="$work/old/taynovyaz-0.4"
+mkdir -p "$work/old"
+cp -r "$portable" "$old_stage"
+printf 'old' > "$old_stage/old-only.dll"
+"$(dirname "$0")/../../package/windows/make-installer" "$old_stage" 0.4 "$dist/../app/taynovyaz.ico" \
+  "$work/old-setup.exe" >/dev/null
+[ "$(exit_status wine "$work/old-setup.exe" /S /ALLUSERS)" = 0 ] || fail "the older installer failed"
+wineserver -w
+[ -f "$installed/old-only.dll" ] || fail "the older version did not install its own file"
+
+[ "$(exit_status wine "$setup" /S /ALLUSERS)" = 0 ] || fail "the installer did not succeed over the older version"
+wineserver -w
+[ ! -e "$installed/old-only.dll" ] || fail "the upgrade left a file only the older version shipped"
 for file in "$installed/taynovyaz.exe" "$installed/taynovyaz-cli.exe" "$installed/LORVE.dat" \
-            "$installed/platforms/qwindows.dll" "$installed/uninstall.exe" \
+            "$installed/platforms/qwindows.dll" "$installed/uninstall.exe" "$installed/LICENSE.txt" \
+            "$installed/fonts/LiberationSans-Regular.ttf" "$installed/fonts/LICENSE-Liberation.txt" \
             "$menu/Тайновязь.lnk" "$menu/Удалить Тайновязь.lnk"; do
   [ -f "$file" ] || fail "the installer did not install $file"
 done
-echo "end-to-end (Windows): installed silently with shortcuts and an uninstaller"
+entry=$(reg_values "$WINEPREFIX/system.reg" "$uninstall_key" | sort | tr '\n' ' ')
+for name in DisplayName DisplayVersion Publisher EstimatedSize URLInfoAbout HelpLink DisplayIcon \
+            InstallLocation UninstallString QuietUninstallString; do
+  case " $entry" in *" $name "*) ;; *) fail "the uninstall entry lacks $name: $entry" ;; esac
+done
+grep -q '^"DisplayVersion"="0.5"' "$WINEPREFIX/system.reg" || fail "the entry does not name version 0.5"
+[ "$(reg_values "$WINEPREFIX/system.reg" 'Software\\Classes\\.txt\\OpenWithProgids')" = Taynovyaz.txt ] ||
+  fail "the program is not among .txt's «Открыть с помощью»"
+[ -n "$(reg_values "$WINEPREFIX/system.reg" 'Software\\Classes\\Applications\\taynovyaz.exe')" ] ||
+  fail "the program has no Applications key"
+[ "$(reg_values "$WINEPREFIX/system.reg" 'Software\\Classes\\.txt')" = "$default_txt" ] ||
+  fail "the installer changed the default program of .txt"
+echo "end-to-end (Windows): installed silently over an older version, with its entry and «Открыть с помощью»"
 
 # The installed program reads the shipped table until the generator saves
-# the user's own, in %APPDATA%.
-appdata_table="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Тайновязь/LORVE.dat"
+# the user's own, in %APPDATA%; while it runs, the installer changes nothing.
 [ ! -e "$appdata_table" ] || fail "a table was in %APPDATA% before the first save"
-shipped=$(cat "$installed/LORVE.dat" | od -An -tx1)
+shipped=$(od -An -tx1 < "$installed/LORVE.dat")
 (cd "$installed" && exec wine taynovyaz.exe) &
 main=$(wait_for_window "$main_name") || fail "the installed program did not start"
+before=$(listing "$installed")
+[ "$(exit_status wine "$setup" /S /ALLUSERS)" = 2 ] ||
+  fail "the installer did not refuse with status 2 while the program runs"
+[ "$(listing "$installed")" = "$before" ] || fail "the installer changed files of the running program"
+echo "end-to-end (Windows): the installer changed nothing while the program ran and said so"
+
 xdotool windowmove --sync "$main" 0 0
+xdotool windowfocus --sync "$main"
+paste 'Первое сохранение'
+xdotool key ctrl+s
+dialog=$(wait_for_window '^(Сохранить как|Save As)$') || fail "the save dialog did not appear"
+xdotool windowfocus --sync "$dialog"
+paste 'first-save.txt'
+xdotool key Return
+wait_until file_has "$user_folder/Documents/first-save.txt" ||
+  fail "the first save dialog did not open in Documents: $(ls "$user_folder/Documents" 2>&1)"
+echo "end-to-end (Windows): the first save dialog of the installed program opened in Documents"
+
 xdotool windowfocus --sync "$main"
 xdotool key ctrl+n
 generator=$(wait_for_window '^Генератор таблиц$') || fail "Ctrl+N did not show the generator"
@@ -141,13 +209,34 @@ echo "end-to-end (Windows): the installed program saved the user's table in %APP
 wineserver -k
 wineserver -w
 
-wine "$installed/uninstall.exe" /S
-wineserver -w
 # The uninstaller copies itself away and runs from there; it is done when
-# the program is gone.
-gone() { [ ! -e "$installed/taynovyaz.exe" ] && [ ! -e "$menu/Тайновязь.lnk" ]; }
-wait_until gone || fail "the uninstaller left the program or its shortcut"
+# the program's folder is gone.
+uninstall() {
+  wine "$1/uninstall.exe" /S
+  wineserver -w
+  gone() { [ ! -e "$1" ]; }
+  wait_until gone "$1" || fail "the uninstaller left $(cd "$1" && find . | head -n 5 | tr '\n' ' ')"
+  wineserver -w
+  file_has "$appdata_table" || fail "the uninstaller removed the user's table"
+  [ "$(sed -n 1p "$appdata_table" | tr -d '\r')" = "0123456789" ] || fail "the user's table changed"
+}
+uninstall "$installed"
+[ ! -e "$menu" ] || fail "the uninstaller left the Start menu's folder"
+[ -z "$(reg_values "$WINEPREFIX/system.reg" "$uninstall_key")" ] || fail "the uninstaller left its entry"
+[ -z "$(reg_values "$WINEPREFIX/system.reg" 'Software\\Classes\\.txt\\OpenWithProgids')" ] ||
+  fail "the uninstaller left the program among .txt's «Открыть с помощью»"
+echo "end-to-end (Windows): the uninstaller left no folder in Program Files, and the user's table"
+
+# --- For the user alone, without administrator rights.
+own="$user_folder/AppData/Local/Programs/Тайновязь"
+[ "$(exit_status wine "$setup" /S /CURRENTUSER)" = 0 ] || fail "the install for the user alone failed"
 wineserver -w
-file_has "$appdata_table" || fail "the uninstaller removed the user's table"
-[ "$(sed -n 1p "$appdata_table" | tr -d '\r')" = "0123456789" ] || fail "the user's table changed"
-echo "end-to-end (Windows): the uninstaller removed the program and left the user's table"
+[ -f "$own/taynovyaz.exe" ] && [ -f "$own/for-all-users" ] || fail "the install for the user is not in $own"
+[ ! -e "$installed" ] || fail "the install for the user wrote into Program Files"
+[ -n "$(reg_values "$WINEPREFIX/user.reg" "$uninstall_key")" ] || fail "the install for the user has no entry in HKCU"
+[ -z "$(reg_values "$WINEPREFIX/system.reg" "$uninstall_key")" ] || fail "the install for the user wrote into HKLM"
+[ -f "$user_folder/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Тайновязь/Тайновязь.lnk" ] ||
+  fail "the install for the user has no shortcut in the user's Start menu"
+uninstall "$own"
+[ -z "$(reg_values "$WINEPREFIX/user.reg" "$uninstall_key")" ] || fail "the uninstaller left the user's entry"
+echo "end-to-end (Windows): installed for the user alone and uninstalled, leaving the user's table"

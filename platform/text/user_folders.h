@@ -10,6 +10,13 @@ namespace text {
 // The running executable.
 std::filesystem::path runningProgram();
 
+// Marks this process, until it ends, as a running Тайновязь, so that the
+// Windows installer and uninstaller change nothing while one runs (the
+// named mutex "Taynovyaz", in the session's and the global namespace). On
+// Linux the package manager replaces files under a running program safely,
+// and there is nothing to mark.
+void markProgramRunning();
+
 // Whether this user may create and replace files in the folder.
 bool userMayWriteInto(const std::filesystem::path& folder);
 

@@ -91,4 +91,6 @@ std::optional<std::filesystem::path> userDataFolder()
     return dataFolderFor(environment("XDG_DATA_HOME"), environment("HOME"));
 }
 
+void markProgramRunning() {}
+
 }  // namespace text

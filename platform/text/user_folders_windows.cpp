@@ -89,4 +89,13 @@ std::optional<std::filesystem::path> userDataFolder()
     return *appData / kProgramFolderName;
 }
 
+void markProgramRunning()
+{
+    // The handles stay open for the life of the process; the installer asks
+    // for the names (package/windows/installer.nsi). A failure only leaves
+    // the installer unwarned, as before.
+    for (const wchar_t* name : {L"Local\\Taynovyaz", L"Global\\Taynovyaz"})
+        ::CreateMutexW(nullptr, FALSE, name);
+}
+
 }  // namespace text
