@@ -131,14 +131,14 @@ private:
         inputOffset_ = convertedInput_ = chosen.textStart;
     }
 
-    // Cron and "env -i" run in the C locale, where UTF-8 input would become
-    // other letters without a word; the first piece tells.
+    // Cron and "env -i" run in the C locale, and Windows' Notepad saves UTF-8
+    // under any code page: such input would become other letters without a
+    // word; the first piece tells.
     void hint(std::string_view bytes)
     {
         hintJudged_ = true;
-        if (terminal_.textAssumed && text::isMultibyteUtf8(bytes))
-            terminal_.messages.error("taynovyaz-cli: ввод похож на UTF-8, но локаль не называет кодировку, "
-                                     "и он прочитан как Windows-1251; для UTF-8 укажите -e utf-8.");
+        if (!terminal_.utf8Hint.empty() && text::isMultibyteUtf8(bytes))
+            terminal_.messages.error(terminal_.utf8Hint);
     }
 
     text::InputText input_;

@@ -28,7 +28,8 @@ void say(const Messages& messages, std::string_view text)
 
 int run(const Options& options, const LocaleEncodings& locale, const Messages& messages)
 {
-    const Terminal terminal{options.encoding.value_or(locale.text), !options.encoding && !locale.textNamed,
+    const Terminal terminal{options.encoding.value_or(locale.text),
+                            options.encoding ? std::string_view() : std::string_view(locale.utf8Hint),
                             options.encoding.has_value(), messages};
     switch (options.command) {
     case Command::Encrypt: return runEncrypt(options, terminal);

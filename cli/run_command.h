@@ -9,14 +9,16 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace cli {
 
 struct Terminal {
     // Of standard input and output (and of --chars).
     Encoding text;
-    // Windows-1251 only for want of a locale or an option that names it.
-    bool textAssumed;
+    // The line for UTF-8 input read as Windows-1251 (LocaleEncodings); empty
+    // when an option chose the encoding.
+    std::string_view utf8Hint;
     // An option (-e) named it.
     bool textChosen;
     Messages messages;

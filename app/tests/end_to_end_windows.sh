@@ -6,6 +6,7 @@
 #   encrypted with Ctrl+F1 and saved with Ctrl+S through the system's save
 #   dialog; the bytes match the Linux taynovyaz-cli's and the Windows one's;
 #   and Qt left nothing under HKCU\Software\QtProject;
+# - taynovyaz-cli.exe given Notepad's UTF-8 under another code page says so;
 # - the program started with a UTF-8 file of a Russian name on its command
 #   line, whose text Ctrl+S saves back byte for byte;
 # - the installer run silently (/S), for all users over an older version:
@@ -87,6 +88,29 @@ cmp -s "$work/saved.txt" "$work/expected" ||
 cmp -s "$work/from-windows-cli" "$work/expected" ||
   fail "the Windows taynovyaz-cli's cipher text differs: $(od -c "$work/from-windows-cli" | head -n 2)"
 echo "end-to-end (Windows): pasted, encrypted and saved the bytes of both command lines"
+
+# Notepad's UTF-8, redirected, under the ANSI code page 1251 (Wine takes it
+# from a Russian locale) and 1252: read as Windows-1251, as the code page
+# says, with one line first that names the code page and -e utf-8; with
+# -e utf-8, the cipher text of the Linux command line.
+printf 'Привет, мир' > "$work/notepad.txt"
+hint() { printf 'taynovyaz-cli: ввод похож на UTF-8, но прочитан как Windows-1251: кодовая страница — %s, а не 65001 (UTF-8); для UTF-8 укажите -e utf-8.\n' "$1"; }
+for case in ru_RU.UTF-8:1251:WINDOWS-1251 C.UTF-8:1252:UTF-8; do
+  IFS=: read -r locale page messages <<<"$case"
+  # Other letters than the table's: the command runs to its end and leaves them out.
+  status=0
+  (cd "$portable" && exec env LC_ALL="$locale" wine taynovyaz-cli.exe encrypt --table LORVE.dat) \
+    < "$work/notepad.txt" > /dev/null 2> "$work/hinted" || status=$?
+  [ "$status" = 3 ] || fail "UTF-8 read under code page $page ended with status $status"
+  [ "$(head -n 1 "$work/hinted")" = "$(hint "$page" | iconv -f UTF-8 -t "$messages")" ] ||
+    fail "no hint for UTF-8 under code page $page: $(head -n 1 "$work/hinted" | iconv -f "$messages" -t UTF-8)"
+done
+"$cli" encrypt --encoding=utf-8 --table "$portable/LORVE.dat" < "$work/notepad.txt" > "$work/expected-utf8"
+(cd "$portable" && exec env LC_ALL=ru_RU.UTF-8 wine taynovyaz-cli.exe encrypt -e utf-8 --table LORVE.dat) \
+  < "$work/notepad.txt" > "$work/from-utf8" 2> "$work/unhinted"
+[ ! -s "$work/unhinted" ] || fail "-e utf-8 still gave: $(iconv -f WINDOWS-1251 -t UTF-8 < "$work/unhinted")"
+cmp -s "$work/from-utf8" "$work/expected-utf8" || fail "-e utf-8 gave another cipher text"
+echo "end-to-end (Windows): UTF-8 under code pages 1251 and 1252 was hinted at, and read with -e utf-8"
 
 wineserver -k
 wineserver -w

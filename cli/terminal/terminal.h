@@ -25,9 +25,12 @@ struct LocaleEncodings {
     // Of standard input and output: UTF-8 or CP1251 as the locale says,
     // Windows-1251 (the program's file format) otherwise.
     Encoding text;
-    // Whether the locale named that encoding: false when text is
-    // Windows-1251 only because the locale names neither (the C locale).
-    bool textNamed;
+    // The line that tells, on standard error, that input which is valid
+    // UTF-8 with letters beyond ASCII was read as Windows-1251 as the system
+    // has it: where the locale names no encoding (the C locale), and on
+    // Windows under any code page but UTF-8's (Notepad saves UTF-8 whatever
+    // the code page). Empty where no such input needs a word.
+    std::string utf8Hint;
     // Of the messages: CP1251 in a CP1251 locale, UTF-8 otherwise.
     Encoding messages;
 };

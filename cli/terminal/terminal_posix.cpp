@@ -37,7 +37,11 @@ LocaleEncodings takeLocale()
     const std::optional<Encoding> named =
         taken ? encodingNamed(nl_langinfo(CODESET))
               : encodingNamed(codesetOfLocaleName(localeNameFromEnvironment()));
-    return {named.value_or(Encoding::Windows1251), named.has_value(), named.value_or(Encoding::Utf8)};
+    return {named.value_or(Encoding::Windows1251),
+            named ? std::string()
+                  : "taynovyaz-cli: ввод похож на UTF-8, но локаль не называет кодировку, и он прочитан "
+                    "как Windows-1251; для UTF-8 укажите -e utf-8.",
+            named.value_or(Encoding::Utf8)};
 }
 
 }  // namespace cli

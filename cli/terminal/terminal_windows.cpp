@@ -5,6 +5,7 @@
 #include <io.h>
 
 #include <cstdio>
+#include <string>
 
 namespace cli {
 namespace {
@@ -34,11 +35,15 @@ LocaleEncodings takeLocale()
     // platform's readers and writers hand over as UTF-8.
     const bool console = isConsole(STD_OUTPUT_HANDLE) || isConsole(STD_ERROR_HANDLE) ||
                          isConsole(STD_INPUT_HANDLE);
-    const std::optional<Encoding> named =
-        encodingOfCodePage(console ? ::GetConsoleOutputCP() : ::GetACP());
+    const UINT codePage = console ? ::GetConsoleOutputCP() : ::GetACP();
+    const std::optional<Encoding> named = encodingOfCodePage(codePage);
     const bool consoleInput = isConsole(STD_INPUT_HANDLE);
-    return {consoleInput ? Encoding::Utf8 : named.value_or(Encoding::Windows1251),
-            consoleInput || named.has_value(),
+    const Encoding text = consoleInput ? Encoding::Utf8 : named.value_or(Encoding::Windows1251);
+    return {text,
+            text == Encoding::Utf8
+                ? std::string()
+                : "taynovyaz-cli: ввод похож на UTF-8, но прочитан как Windows-1251: кодовая страница — " +
+                      std::to_string(codePage) + ", а не 65001 (UTF-8); для UTF-8 укажите -e utf-8.",
             isConsole(STD_ERROR_HANDLE) ? Encoding::Utf8 : named.value_or(Encoding::Utf8)};
 }
 
