@@ -30,6 +30,8 @@ trap cleanup EXIT
 
 failure_shot=taynovyaz-windows-shots-failure.png
 . "$(dirname "$0")/x_windows.sh"
+# The dist folder sits in the Windows build's folder.
+main_name=$(whole_name "$(main_window_caption "$dist/..")")
 
 wineboot --init >/dev/null 2>&1 || true
 wineserver -w
@@ -42,7 +44,7 @@ for dpi in 96 120 144 192; do
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
   wineserver -w
   (cd "$portable" && exec wine taynovyaz.exe) &
-  main=$(wait_for_window '^Тайновязь 0,5л \(beta\)$') || fail "the main window did not appear at $dpi DPI"
+  main=$(wait_for_window "$main_name") || fail "the main window did not appear at $dpi DPI"
   xdotool windowmove --sync "$main" 0 0
   # Each tool window from its menu key, placed where none covers another.
   # Where each stands at 100 %, scaled, so that none covers another.
