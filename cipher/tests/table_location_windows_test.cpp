@@ -99,6 +99,16 @@ TEST_F(WindowsTableLocation, ReplacingTheUsersTableKeepsTheOldOneInItsFolder)
 
 // Writers at once, each in a thread of its own: every table that was
 // current at some moment is current or kept, exactly once.
+// The table that writer w writes in round r, its characters built by
+// appending: GCC 12 takes "w" + std::to_string(w) at -O3 for an overlapping
+// copy (-Wrestrict).
+std::string writersTable(int w, int r)
+{
+    std::string characters = "w";
+    characters.append(std::to_string(w)).append("r").append(std::to_string(r));
+    return tableFile(characters, "1`");
+}
+
 TEST_F(WindowsTableLocation, WritersAtOnceLoseNoTable)
 {
     const fs::path table = program() / "LORVE.dat";
@@ -106,12 +116,11 @@ TEST_F(WindowsTableLocation, WritersAtOnceLoseNoTable)
     std::vector<std::thread> writers;
     std::atomic<int> failed{0};
     for (int w = 0; w < 4; ++w) {
-        for (int r = 0; r < 10; ++r) written.insert(tableFile("w" + std::to_string(w) + "r" + std::to_string(r), "1`"));
+        for (int r = 0; r < 10; ++r) written.insert(writersTable(w, r));
         writers.emplace_back([&, w] {
             for (int r = 0; r < 10; ++r) {
                 try {
-                    cipher::TableLocation(table).replace(
-                        tableFile("w" + std::to_string(w) + "r" + std::to_string(r), "1`"));
+                    cipher::TableLocation(table).replace(writersTable(w, r));
                 } catch (...) {
                     ++failed;
                 }
