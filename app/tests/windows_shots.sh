@@ -15,7 +15,8 @@ dist=$1 out=$2
 zip=$(ls "$dist"/taynovyaz-*-windows-x64.zip)
 limit=${END_TO_END_LIMIT:-300}
 work=$(mktemp -d)
-export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export WINEPREFIX="$work/wine"
+. "$(dirname "$0")/../../scripts/wine.sh"
 export LC_ALL=C.UTF-8 HOME="$work/home"
 mkdir -p "$HOME" "$out"
 # Wine would also offer the host's own faces through fontconfig, which no
