@@ -182,6 +182,8 @@ for name in DisplayName DisplayVersion Publisher EstimatedSize URLInfoAbout Help
   case " $entry" in *" $name "*) ;; *) fail "the uninstall entry lacks $name: $entry" ;; esac
 done
 grep -q '^"DisplayVersion"="0.5"' "$WINEPREFIX/system.reg" || fail "the entry does not name version 0.5"
+grep -q '^"URLInfoAbout"="https://' "$WINEPREFIX/system.reg" || fail "the entry names no site"
+! grep -q '^"Publisher"=""' "$WINEPREFIX/system.reg" || fail "the entry names no publisher"
 [ "$(reg_values "$WINEPREFIX/system.reg" 'Software\\Classes\\.txt\\OpenWithProgids')" = Taynovyaz.txt ] ||
   fail "the program is not among .txt's «Открыть с помощью»"
 [ -n "$(reg_values "$WINEPREFIX/system.reg" 'Software\\Classes\\Applications\\taynovyaz.exe')" ] ||
