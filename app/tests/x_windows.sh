@@ -8,7 +8,7 @@
 # our own needs, is not installed.
 need_tools() {
   local tools=("$@") tool
-  [ -n "${DISPLAY:-}" ] || tools+=(xvfb-run xauth)
+  [ -n "${DISPLAY:-}" ] || tools+=(Xvfb xauth mcookie)
   for tool in "${tools[@]}"; do
     if ! command -v "$tool" >/dev/null; then
       echo "skipped: $tool is not installed (scripts/setup installs it)"
@@ -22,7 +22,7 @@ need_tools() {
 # bus writes into the home folder.
 on_own_display_and_bus() {
   if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$@"
+    exec "$(dirname "${BASH_SOURCE[0]}")/../../scripts/own-display" -s '-screen 0 1024x768x24' "$0" "$@"
   fi
   if [ -z "${TAYNOVYAZ_OWN_BUS:-}" ]; then
     TAYNOVYAZ_OWN_BUS=1 exec dbus-run-session -- "$0" "$@"

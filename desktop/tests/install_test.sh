@@ -7,7 +7,7 @@
 set -euo pipefail
 
 # Without its tools the test cannot run here: it reports itself skipped (77).
-for tool in desktop-file-validate appstreamcli xvfb-run xauth xdotool; do
+for tool in desktop-file-validate appstreamcli Xvfb xauth mcookie xdotool; do
   if ! command -v "$tool" >/dev/null; then
     echo "skipped: $tool is not installed (scripts/setup installs it)"
     exit 77
@@ -18,7 +18,7 @@ done
 limit=${END_TO_END_LIMIT:-60}
 failure_shot=taynovyaz-install-failure.png
 
-# Run by this script on the X display that xvfb-run provides. An error at
+# Run by this script on an X display of its own (scripts/own-display). An error at
 # start-up shows its report before the main window.
 start() {
   local launcher=$1 caption=$2 pid id report
@@ -97,6 +97,6 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 [ "$(cat "$program_dir/LORVE.dat")" = $'changed\r' ] || fail "installing again replaced the user's table"
 cp "$table" "$program_dir/LORVE.dat"
 
-xvfb-run -a -s '-screen 0 800x600x24' "$0" --start "$prefix/bin/taynovyaz" "$(main_window_caption "$build")" ||
+"$(dirname "$0")/../../scripts/own-display" -s '-screen 0 800x600x24' "$0" --start "$prefix/bin/taynovyaz" "$(main_window_caption "$build")" ||
   fail "the installed launcher did not start the program"
 echo "install: files in place, validated, and the installed program started"
