@@ -7,6 +7,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/boxes.h"
 #include "platform/ui/local_path.h"
+#include "platform/ui/off_loop.h"
 #include "platform/ui/utf8.h"
 #include "tables/unit2.h"
 
@@ -189,12 +190,26 @@ std::optional<std::string> TForm1::fileBytes()
 
 void TForm1::N4Click()
 {
-    showCommandResult(cipher::Encrypt(Memo1->memoText(), table_.readPath(), boxesOwnedBy(this)));
+    showCommandResult(offTheEventLoop(&cipher::Encrypt));
 }
 
 void TForm1::N5Click()
 {
-    showCommandResult(cipher::Decrypt(Memo1->memoText(), table_.readPath(), boxesOwnedBy(this)));
+    showCommandResult(offTheEventLoop([](std::string_view memoText, const std::filesystem::path& table,
+                                         const cipher::MessageSink& show) {
+        return cipher::Decrypt(memoText, table, show);
+    }));
+}
+
+template <typename Command>
+std::optional<std::string> TForm1::offTheEventLoop(Command command)
+{
+    const std::string memoText = Memo1->memoText();
+    const std::filesystem::path table = table_.readPath();
+    // The boxes are the window's, shown on its thread while the command waits.
+    const cipher::MessageSink show = ui::onWindowThread(this, boxesOwnedBy(this));
+    return ui::resultOffTheEventLoop<std::optional<std::string>>(
+        this, [&] { return command(memoText, table, show); });
 }
 
 void TForm1::showCommandResult(const std::optional<std::string>& memoText)

@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <QTest>
 #include <QTextCursor>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -147,6 +148,32 @@ TEST_F(MainWindowTest, TypingThenCtrlF1EncryptsAndCtrlF2Decrypts)
 
     press(form1_->Memo1, Qt::Key_F2);
     EXPECT_EQ(form1_->Memo1->memoText(), "ab a\r\n");
+    EXPECT_TRUE(script_.boxes.shown.empty());
+}
+
+// A command's work leaves the event loop going: what waits to be handled is
+// handled before the result goes in. Meanwhile the window takes no keys, so
+// that nothing typed goes under the result and no second command starts.
+TEST_F(MainWindowTest, ACommandLetsTheEventLoopGoOnAndTakesNoKeysMeanwhile)
+{
+    writeBytes(table_, kExampleTable);
+    for (void (TForm1::*command)() : {&TForm1::N4Click, &TForm1::N5Click}) {
+        const std::string before = form1_->Memo1->memoText().empty() ? "ab a" : form1_->Memo1->memoText();
+        form1_->Memo1->setMemoText(before);
+        std::string seen;
+        QTimer::singleShot(0, form1_.get(), [&] {
+            seen = form1_->Memo1->memoText();
+            QTest::keyClicks(form1_->Memo1, "b");
+            press(form1_->Memo1, Qt::Key_F1);
+            press(form1_->Memo1, Qt::Key_F2);
+        });
+        ((*form1_).*command)();
+        EXPECT_EQ(seen, before);
+        EXPECT_EQ(form1_->Memo1->memoText(), command == &TForm1::N4Click ? kExampleCipher + "\r\n" : "ab a\r\n");
+        form1_->Memo1->undo();
+        EXPECT_EQ(form1_->Memo1->memoText(), before);
+        form1_->Memo1->redo();
+    }
     EXPECT_TRUE(script_.boxes.shown.empty());
 }
 

@@ -3,7 +3,8 @@
 // same texts: the keys go in through XTest, the window's pixels are polled
 // until its result is painted, and _NET_WM_PING is sent every few
 // milliseconds meanwhile, so that the longest a ping waited for its answer
-// tells how long the window stood still. Each round starts both programs
+// tells how long the window stood still; the main window's Open of the
+// prose, through its dialog, is timed the same way. Each round starts both programs
 // afresh and times the two one after the other; the figures printed are the
 // medians over the rounds.
 //   taynovyaz_display_compare [ROUNDS [MIB]]
@@ -226,11 +227,12 @@ Measure watch(XDisplay& display, Window window, Clock::time_point start)
     return measure;
 }
 
-Measure timeKey(XDisplay& display, Window window, KeySym key)
+// Presses the key in the window that has the focus and watches the window.
+Measure timeKey(XDisplay& display, Window window, KeySym modifier, KeySym key)
 {
     watch(display, window, Clock::now());  // settled before
     const auto start = Clock::now();
-    display.press(XK_Control_L, key);
+    display.press(modifier, key);
     return watch(display, window, start);
 }
 
@@ -313,7 +315,7 @@ int main(int argc, char** argv)
         const auto plainUtf8 = folder.write("plain-utf8.txt", utf8Of(plainText));
 
         XDisplay display;
-        Series windowEncrypt, windowDecrypt, bareEncrypt, bareDecrypt;
+        Series windowOpen, windowEncrypt, windowDecrypt, bareEncrypt, bareDecrypt;
         std::vector<double> encryptRatios, decryptRatios;
         for (int round = 0; round < rounds; ++round) {
             const pid_t program = spawn({(folder.path() / "taynovyaz").string()}, folder.path());
@@ -325,13 +327,12 @@ int main(int argc, char** argv)
             display.focus(dialog);
             sleepMs(300);
             display.type(proseFile.string());
-            display.press(0, XK_Return);
-            sleepMs(300);
+            const Measure open = timeKey(display, main, 0, XK_Return);
             display.focus(main);
             // The focus on a button: no caret blinks in the memo.
             display.press(0, XK_Tab);
-            const Measure encrypt = timeKey(display, main, XK_F1);
-            const Measure decrypt = timeKey(display, main, XK_F2);
+            const Measure encrypt = timeKey(display, main, XK_Control_L, XK_F1);
+            const Measure decrypt = timeKey(display, main, XK_Control_L, XK_F2);
             stop(program);
 
             const pid_t bare = spawn({(bin / "taynovyaz_bare_window").string(), proseUtf8.string(),
@@ -339,19 +340,20 @@ int main(int argc, char** argv)
                                      folder.path());
             const Window bareWindow = display.waitForWindow("bare QPlainTextEdit");
             display.focus(bareWindow);
-            const Measure bareE = timeKey(display, bareWindow, XK_F1);
-            const Measure bareD = timeKey(display, bareWindow, XK_F2);
+            const Measure bareE = timeKey(display, bareWindow, XK_Control_L, XK_F1);
+            const Measure bareD = timeKey(display, bareWindow, XK_Control_L, XK_F2);
             stop(bare);
 
+            windowOpen.add(open);
             windowEncrypt.add(encrypt);
             windowDecrypt.add(decrypt);
             bareEncrypt.add(bareE);
             bareDecrypt.add(bareD);
             encryptRatios.push_back(encrypt.paintedMs / bareE.paintedMs);
             decryptRatios.push_back(decrypt.paintedMs / bareD.paintedMs);
-            std::printf("round %d: Encrypt %.0f ms (ping %.0f) bare %.0f ms (ping %.0f); "
+            std::printf("round %d: Open %.0f ms (ping %.0f); Encrypt %.0f ms (ping %.0f) bare %.0f ms (ping %.0f); "
                         "Decrypt %.0f ms (ping %.0f) bare %.0f ms (ping %.0f)\n",
-                        round + 1, encrypt.paintedMs, encrypt.longestPingMs, bareE.paintedMs, bareE.longestPingMs,
+                        round + 1, open.paintedMs, open.longestPingMs, encrypt.paintedMs, encrypt.longestPingMs, bareE.paintedMs, bareE.longestPingMs,
                         decrypt.paintedMs, decrypt.longestPingMs, bareD.paintedMs, bareD.longestPingMs);
             std::fflush(stdout);
         }
@@ -362,6 +364,8 @@ int main(int argc, char** argv)
                         mebibytes, command, median(window.painted), median(window.ping), median(bareBox.painted),
                         median(bareBox.ping), median(ratios), rounds);
         };
+        std::printf("%d MiB Open    painted %7.0f ms, longest ping %6.0f ms (median of %d rounds)\n", mebibytes,
+                    median(windowOpen.painted), median(windowOpen.ping), rounds);
         report("Encrypt", windowEncrypt, bareEncrypt, encryptRatios);
         report("Decrypt", windowDecrypt, bareDecrypt, decryptRatios);
     } catch (const std::exception& error) {

@@ -1,0 +1,57 @@
+#pragma once
+// A command's work done on a thread of its own while the window's event
+// loop goes on: the window repaints, moves and answers the window manager
+// meanwhile, and takes no input until the work is done.
+
+#include <QMetaObject>
+#include <QObject>
+#include <QThread>
+
+#include <exception>
+#include <functional>
+#include <optional>
+#include <utility>
+
+class QWidget;
+
+namespace ui {
+
+// Runs work on another thread and the event loop until it ends. Keys, the
+// mouse and shortcuts for the window are dropped meanwhile (its boxes take
+// theirs); it still closes. What work throws is thrown here.
+void runOffTheEventLoop(QWidget* window, const std::function<void()>& work);
+
+template <typename Result, typename Work>
+Result resultOffTheEventLoop(QWidget* window, Work&& work)
+{
+    std::optional<Result> result;
+    runOffTheEventLoop(window, [&] { result.emplace(work()); });
+    return std::move(*result);
+}
+
+// The function, to be called from the work's thread: each call runs it on
+// the thread of context (a box for the window) and waits for it to end.
+template <typename F>
+auto onWindowThread(QObject* context, F function)
+{
+    return [context, function = std::move(function)](auto&&... arguments) {
+        if (QThread::currentThread() == context->thread()) {
+            function(arguments...);
+            return;
+        }
+        std::exception_ptr failure;
+        QMetaObject::invokeMethod(
+            context,
+            [&] {
+                try {
+                    function(arguments...);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            },
+            Qt::BlockingQueuedConnection);
+        if (failure) std::rethrow_exception(failure);
+    };
+}
+
+}  // namespace ui
