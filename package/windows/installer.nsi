@@ -97,7 +97,7 @@ Function ${un}WaitUntilNotRunning
       Quit
     ${EndIf}
     MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
-      "Тайновязь запущена. Закройте все её окна и taynovyaz-cli, затем нажмите «Повтор»." \
+      "Тайновязь запущена. Закройте все её окна и taynovyaz-cli и повторите попытку." \
       IDRETRY retry
     SetErrorLevel ${EXIT_RUNNING}
     Quit
