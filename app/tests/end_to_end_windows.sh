@@ -23,7 +23,7 @@
 set -euo pipefail
 
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s '-screen 0 1024x768x24' "$0" "$@"
+  exec "$(dirname "$0")/../../scripts/own-display" -s '-screen 0 1024x768x24' "$0" "$@"
 fi
 
 dist=$1 cli=$2

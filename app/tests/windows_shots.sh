@@ -8,7 +8,7 @@
 set -euo pipefail
 
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s '-screen 0 2800x1300x24' "$0" "$@"
+  exec "$(dirname "$0")/../../scripts/own-display" -s '-screen 0 2800x1300x24' "$0" "$@"
 fi
 
 dist=$1 out=$2
