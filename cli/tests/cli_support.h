@@ -147,6 +147,11 @@ using test_support::tableFile;
 
 // A box as the tool writes it to standard error: "caption: text".
 inline std::string boxLine(const test_support::BoxText& box) { return box.caption + ": " + box.text; }
+// The warning's line, naming the place of what was left out.
+inline std::string leftOut(const std::string& place)
+{
+    return boxLine(test_support::kSymbolNotFound) + " (" + place + ")\n";
+}
 
 // The second line of every usage error.
 inline const std::string kTryHelp = "Попробуйте «taynovyaz-cli --help».\n";

@@ -13,11 +13,6 @@ const std::string kAbTable = tableFile("ab", "5`6`");
 // The same numbers for the Russian "аб" (Windows-1251 E0 E1).
 const std::string kRussianAbTable = tableFile("\xE0\xE1", "5`6`");
 const std::string kAbA = "PAP,QA;PAP";
-// The warning's line, naming the place of what was left out.
-std::string leftOut(const std::string& place)
-{
-    return boxLine(test_support::kSymbolNotFound) + " (" + place + ")\n";
-}
 
 struct CommandCase {
     const char* name;

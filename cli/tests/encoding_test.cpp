@@ -176,14 +176,13 @@ const MarkCase kMarkCases[] = {
     // Places in a warning are the input's: a column counts characters, an
     // offset bytes, the mark's three included.
     {"EncryptWarningColumn", kUtf8Locale, {"encrypt"}, kMark + "xа", "PAP\n",
-     "Ошибка определения символа: Символ не обнаружен в таблице! (строка 1, позиция 1: «x», U+0078)\n", 3},
+     leftOut("строка 1, позиция 1: «x», U+0078"), 3},
     {"DecryptWarningOffset", kUtf8Locale, {"decrypt"}, kMark + "PAP,ZZ", "а\n",
-     "Ошибка определения символа: Символ не обнаружен в таблице! (смещение 7: «ZZ»)\n", 3},
+     leftOut("смещение 7: «ZZ»"), 3},
     // Chosen, Windows-1251 takes the mark's bytes as the letters «п»ї».
     {"Windows1251Chosen", kUtf8Locale, {"encrypt", "-e", "windows-1251"}, kMark + "\xE0", "PAP\r\n",
-     "Ошибка определения символа: Символ не обнаружен в таблице! (строка 1, позиция 1: «п», U+043F)\n"
-     "Ошибка определения символа: Символ не обнаружен в таблице! (строка 1, позиция 2: «»», U+00BB)\n"
-     "Ошибка определения символа: Символ не обнаружен в таблице! (строка 1, позиция 3: «ї», U+0457)\n",
+     leftOut("строка 1, позиция 1: «п», U+043F") + leftOut("строка 1, позиция 2: «»», U+00BB") +
+         leftOut("строка 1, позиция 3: «ї», U+0457"),
      3},
 };
 
@@ -204,8 +203,7 @@ TEST_F(InputBytes, AfterTheZeroByteNothingIsReadAndWindows1251TakesEveryByte)
     r = run({"encrypt", "-t", path, "-e", "windows-1251"}, "\xE0\xFF\xE1");
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, "PAP,QA\r\n");
-    EXPECT_EQ(r.err, "Ошибка определения символа: Символ не обнаружен в таблице! "
-                     "(строка 1, позиция 2: «я», U+044F)\n");
+    EXPECT_EQ(r.err, leftOut("строка 1, позиция 2: «я», U+044F"));
 }
 
 struct HintCase {
@@ -264,8 +262,7 @@ INSTANTIATE_TEST_SUITE_P(Cli, Utf8Hint, testing::ValuesIn(kHintCases),
 TEST_F(InputBytes, MessagesAreInTheLocalesEncoding)
 {
     const std::string path = table(kTable);
-    const std::string warningUtf8 = "Ошибка определения символа: Символ не обнаружен в таблице! "
-                                    "(строка 1, позиция 1: «x», U+0078)\n";
+    const std::string warningUtf8 = leftOut("строка 1, позиция 1: «x», U+0078");
     const std::string warningCp1251 =
         "\xCE\xF8\xE8\xE1\xEA\xE0 \xEE\xEF\xF0\xE5\xE4\xE5\xEB\xE5\xED\xE8\xFF "
         "\xF1\xE8\xEC\xE2\xEE\xEB\xE0: \xD1\xE8\xEC\xE2\xEE\xEB \xED\xE5 "
