@@ -76,6 +76,23 @@ Encoder::CharacterCode Encoder::breakCode()
 
 void Encoder::scan(std::string_view part, std::size_t offset)
 {
+    // Nearly every byte's code is ready (CodeReady is 0): the steps of a
+    // group are looked up with no branch between them, and only a group
+    // that holds another step is met byte by byte.
+    constexpr std::size_t kGroup = 16;
+    std::size_t i = 0;
+    for (; i + kGroup <= part.size(); i += kGroup) {
+        unsigned steps = 0;
+#pragma GCC unroll 16
+        for (std::size_t k = 0; k < kGroup; ++k)
+            steps |= static_cast<unsigned>(step_[static_cast<unsigned char>(part[i + k])]);
+        if (steps != 0) meetEach(part.substr(i, kGroup), offset + i);
+    }
+    meetEach(part.substr(i), offset + i);
+}
+
+void Encoder::meetEach(std::string_view part, std::size_t offset)
+{
     for (std::size_t i = 0; i < part.size(); ++i) {
         const auto b = static_cast<unsigned char>(part[i]);
         if (step_[b] != FirstPassStep::CodeReady) meet(b, offset + i);

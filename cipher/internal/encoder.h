@@ -55,7 +55,7 @@ private:
 
     // What the first pass still has to do when it meets a byte.
     enum class FirstPassStep : std::uint8_t {
-        CodeReady,         // nothing: the byte's code is known
+        CodeReady = 0,     // nothing: the byte's code is known
         PackNumber,        // read and pack the character's number
         ReportNoNumber,    // the character has no number: the index error
         WarnNotInTable,    // the table does not hold the character
@@ -64,6 +64,8 @@ private:
 
     // The byte b at offset of the memo text.
     void meet(unsigned char b, std::size_t offset);
+    // Each byte of part, which starts at offset, whose code is not ready.
+    void meetEach(std::string_view part, std::size_t offset);
     char* emit(std::string_view part, char* start, char* end) const;
 
     CipherTable table_;

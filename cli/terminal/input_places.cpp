@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace cli {
 namespace {
 
@@ -29,6 +33,35 @@ std::string escapedControl(unsigned char byte)
     }
 }
 
+// The bytes of text after its first that begin a line: each CR, and each LF
+// that no CR comes before.
+std::size_t lineBreaksAfterFirst(std::string_view text)
+{
+    std::size_t breaks = 0;
+    std::size_t i = 1;
+#if defined(__SSE2__)
+    // Sixteen bytes a step, each one's count kept in a byte of its own
+    // (a match is -1) and summed before it can overflow.
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (i + 16 <= text.size()) {
+        __m128i counts = _mm_setzero_si128();
+        for (std::size_t step = 0; step < 255 && i + 16 <= text.size(); ++step, i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i - 1));
+            const __m128i lfAlone = _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(bytes, lf));
+            counts = _mm_sub_epi8(counts, _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), lfAlone));
+        }
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        breaks += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                  static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    }
+#endif
+    for (; i < text.size(); ++i)
+        breaks += static_cast<std::size_t>((text[i] == '\r') | ((text[i] == '\n') & (text[i - 1] != '\r')));
+    return breaks;
+}
+
 }  // namespace
 
 void InputPlaces::placePart(std::string_view part, std::size_t memoOffset, std::size_t inputOffset)
@@ -47,11 +80,8 @@ void InputPlaces::pass(std::size_t count)
     // the compiler can do many bytes at a time, each CR and each LF that no
     // CR comes before beginning a line.
     const std::string_view rest = part_.substr(at_ - partOffset_, end - at_);
-    std::size_t breaks = 0;
-    if (!rest.empty()) breaks += rest[0] == '\r' || (rest[0] == '\n' && !afterCr_);
-    for (std::size_t i = 1; i < rest.size(); ++i)
-        breaks += static_cast<std::size_t>((rest[i] == '\r') | ((rest[i] == '\n') & (rest[i - 1] != '\r')));
-    line_ += breaks;
+    if (!rest.empty()) line_ += rest[0] == '\r' || (rest[0] == '\n' && !afterCr_);
+    line_ += lineBreaksAfterFirst(rest);
     if (const std::size_t last = rest.find_last_of("\r\n"); last != std::string_view::npos)
         lineStart_ = at_ + last + 1;
     if (!rest.empty()) afterCr_ = rest.back() == '\r';
