@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace cli {
@@ -45,6 +46,16 @@ std::string_view wholeSequences(std::string_view bytes, bool ended)
 // and UTF-8 input that is all ASCII (any cipher text of the usual tables),
 // is used where it lies, uncopied; other UTF-8 is converted a piece at a
 // time, and a fault in it named by its offset in the whole input.
+// The UTF-8 of a long text is converted on threads, in slices of at least
+// this many bytes.
+constexpr std::size_t kSmallestSlice = 1u << 20;
+
+std::size_t converterThreads()
+{
+    static const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    return threads;
+}
+
 class MemoInput final : public cipher::MemoSource {
 public:
     MemoInput(const Terminal& terminal, InputPlaces& places)
@@ -112,7 +123,7 @@ private:
         while (converted_.size() < wanted && !ended_) {
             const std::string_view bytes = input_.fill(std::max<std::size_t>(wanted - converted_.size(), 4));
             const std::string_view whole = wholeSequences(bytes, input_.ended());
-            converted_ += toCp1251(whole, Encoding::Utf8, {}, convertedInput_);
+            appendUtf8AsCp1251(converted_, whole, convertedInput_, converterThreads(), kSmallestSlice);
             input_.consume(whole.size());
             convertedInput_ += whole.size();
             ended_ = input_.ended() && whole.size() == bytes.size();

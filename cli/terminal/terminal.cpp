@@ -9,7 +9,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
+#include <system_error>
+#include <thread>
 #include <variant>
+#include <vector>
 
 namespace cli {
 
@@ -51,6 +55,53 @@ std::string toCp1251(std::string_view bytes, Encoding encoding, std::string_view
         throw text::Error("Недопустимая последовательность UTF-8 " + at + ".");
     throw text::Error("Символ " + codePointName(*fault.unencodable) + " " + at +
                       " нельзя записать в кодировке Windows-1251.");
+}
+
+void appendUtf8AsCp1251(std::string& out, std::string_view utf8, std::size_t start, std::size_t threads,
+                        std::size_t smallest)
+{
+    const std::size_t count = std::clamp<std::size_t>(utf8.size() / std::max<std::size_t>(smallest, 1), 1,
+                                                      std::max<std::size_t>(threads, 1));
+    if (count == 1) {
+        out += toCp1251(utf8, Encoding::Utf8, {}, start);
+        return;
+    }
+    // A cut before a continuation byte would part a character; a run of
+    // them is a fault wherever it is cut, and is left whole.
+    std::vector<std::size_t> cuts{0};
+    for (std::size_t k = 1; k < count; ++k) {
+        std::size_t at = std::max(cuts.back(), utf8.size() / count * k);
+        while (at < utf8.size() && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80) ++at;
+        cuts.push_back(at);
+    }
+    cuts.push_back(utf8.size());
+    std::vector<std::string> parts(count);
+    std::vector<std::exception_ptr> faults(count);
+    const auto convert = [&](std::size_t k) {
+        try {
+            parts[k] = toCp1251(utf8.substr(cuts[k], cuts[k + 1] - cuts[k]), Encoding::Utf8, {}, start + cuts[k]);
+        } catch (...) {
+            faults[k] = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::jthread> workers;
+        for (std::size_t k = 1; k < count; ++k) {
+            try {
+                workers.emplace_back(convert, k);
+            } catch (const std::system_error&) {
+                convert(k);
+            }
+        }
+        convert(0);
+    }
+    // The first fault of the text is the first of its slices'.
+    for (const std::exception_ptr& fault : faults)
+        if (fault) std::rethrow_exception(fault);
+    std::size_t length = out.size();
+    for (const std::string& part : parts) length += part.size();
+    out.reserve(length);
+    for (const std::string& part : parts) out += part;
 }
 
 std::string_view OutputText::convert(std::string_view cp1251)

@@ -64,6 +64,13 @@ std::string codePointName(char32_t codePoint);
 std::string toCp1251(std::string_view bytes, Encoding encoding, std::string_view where = {},
                      std::size_t start = 0);
 
+// Appends toCp1251 of UTF-8 bytes to out, a long text converted in slices
+// at once on up to `threads` threads, none shorter than `smallest` bytes,
+// each cut before a byte that begins a character: the same bytes and the
+// same first fault as one conversion.
+void appendUtf8AsCp1251(std::string& out, std::string_view utf8, std::size_t start, std::size_t threads,
+                        std::size_t smallest);
+
 // A text of the commands (Windows-1251, CR LF breaks) in the encoding of the
 // output: in UTF-8 each CR LF becomes LF, as text on Linux ends its lines;
 // in Windows-1251 the bytes stay as they are. Pieces may split a CR LF.

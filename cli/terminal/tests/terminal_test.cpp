@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -49,6 +51,48 @@ TEST(OutputInWindows1251, KeepsTheBytes)
     EXPECT_EQ(output.convert("\xE0\r"), "\xE0\r");
     EXPECT_EQ(output.convert("\n\xFF"), "\n\xFF");
     EXPECT_EQ(output.finish(), "");
+}
+
+// What one conversion gives: the Windows-1251 bytes, or its fault's message.
+std::string convertedWhole(std::string_view utf8, std::size_t start)
+{
+    try {
+        return "bytes: " + cli::toCp1251(utf8, Encoding::Utf8, {}, start);
+    } catch (const std::exception& error) {
+        return std::string("fault: ") + error.what();
+    }
+}
+
+std::string convertedInSlices(std::string_view utf8, std::size_t start, std::size_t threads, std::size_t smallest)
+{
+    std::string out = "before ";
+    try {
+        cli::appendUtf8AsCp1251(out, utf8, start, threads, smallest);
+        return "bytes: " + out.substr(7);
+    } catch (const std::exception& error) {
+        return std::string("fault: ") + error.what();
+    }
+}
+
+// Slices of a byte or more, on one thread to one a byte, cut every text
+// wherever a cut may fall; the first fault is the one named, at its offset.
+TEST(Utf8InSlices, GivesWhatOneConversionGivesWhateverTheThreads)
+{
+    const std::string texts[] = {
+        "",
+        "plain ASCII, long enough for several slices",
+        "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\x81\xD0\xB6\r\n\xE2\x82\xAC \xE2\x84\x96 5",  // Привет, Ёж, € №
+        "ab\xD0\x9F\x80\x80\x80\x80" "cd\xD0\xB8", // a run of stray continuation bytes
+        "\xD0\x9Fxy\xE2\x82",                              // a character cut short at the end
+        "\xD0\x9F\xE2\x82z\xD0\xB8",                     // ... and inside
+        "\xD1\x80\xE4\xB8\x80\xD0\xB8\xF0\x9F\x98\x80",  // U+4E00 then U+1F600: neither in the code page
+        "\xD0\xB8\xD0\xB8\xC0\xAF\xD0\xB8\xE4\xB8\x80",  // an overlong form before an unencodable one
+    };
+    for (const std::string& text : texts)
+        for (const std::size_t threads : {1u, 2u, 3u, 7u, 64u})
+            for (const std::size_t smallest : {1u, 2u, 5u})
+                EXPECT_EQ(convertedInSlices(text, 100, threads, smallest), convertedWhole(text, 100))
+                    << testing::PrintToString(text) << " on " << threads << " threads, slices of " << smallest;
 }
 
 TEST(EncodingNamed, TakesTheNamesOfLocalesAndOfTheOption)
