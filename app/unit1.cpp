@@ -14,6 +14,7 @@
 #include <QIcon>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -202,19 +203,23 @@ void TForm1::N5Click()
 }
 
 template <typename Command>
-std::optional<std::string> TForm1::offTheEventLoop(Command command)
+std::optional<ui::PreparedMemoText> TForm1::offTheEventLoop(Command command)
 {
     const std::string memoText = Memo1->memoText();
     const std::filesystem::path table = table_.readPath();
     // The boxes are the window's, shown on its thread while the command waits.
     const cipher::MessageSink show = ui::onWindowThread(this, boxesOwnedBy(this));
-    return ui::resultOffTheEventLoop<std::optional<std::string>>(
-        this, [&] { return command(memoText, table, show); });
+    return ui::resultOffTheEventLoop<std::optional<ui::PreparedMemoText>>(
+        this, [&]() -> std::optional<ui::PreparedMemoText> {
+            const std::optional<std::string> result = command(memoText, table, show);
+            if (!result) return std::nullopt;
+            return ui::PreparedMemoText(*result);
+        });
 }
 
-void TForm1::showCommandResult(const std::optional<std::string>& memoText)
+void TForm1::showCommandResult(std::optional<ui::PreparedMemoText> memoText)
 {
-    if (memoText) Memo1->setMemoText(*memoText);
+    if (memoText) Memo1->setMemoText(std::move(*memoText));
 }
 
 void TForm1::N6Click()

@@ -68,11 +68,11 @@ public:
 
 private:
     void createMenu();
-    void showCommandResult(const std::optional<std::string>& memoText);
+    void showCommandResult(std::optional<ui::PreparedMemoText> memoText);
     // Runs the command on the memo's text and the table while the window's
-    // event loop goes on.
+    // event loop goes on; its result comes converted for the memo.
     template <typename Command>
-    std::optional<std::string> offTheEventLoop(Command command);
+    std::optional<ui::PreparedMemoText> offTheEventLoop(Command command);
     // The memo's text as the file that Save writes, in the format of the
     // file it was opened from (Windows-1251 for a text typed in); nothing,
     // after a box that says why, when the text holds a character that the

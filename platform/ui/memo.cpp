@@ -216,17 +216,24 @@ std::optional<UnmappableCharacter> TMemo::firstUnmappable(Charset charset) const
     return std::nullopt;
 }
 
-void TMemo::setMemoText(std::string_view bytes)
+PreparedMemoText::PreparedMemoText(std::string_view bytes)
 {
     // Breaks only grow into CR LF, so a text this long never fits.
     if (bytes.size() > kMemoCapacity) throw text::memoCapacityExceeded();
     TextShape shape;
-    const QString qtText = toQtText(bytes, shape);
+    qtText_ = toQtText(bytes, shape);
     // Each '\n' stands for the two bytes CR LF of the memo text.
-    if (static_cast<std::size_t>(qtText.size()) + shape.breaks > kMemoCapacity)
+    if (static_cast<std::size_t>(qtText_.size()) + shape.breaks > kMemoCapacity)
         throw text::memoCapacityExceeded();
-    chooseWrapMode(shape.longestLine);
-    replaceAll(qtText, {});
+    longestLine_ = shape.longestLine;
+}
+
+void TMemo::setMemoText(std::string_view bytes) { setMemoText(PreparedMemoText(bytes)); }
+
+void TMemo::setMemoText(PreparedMemoText text)
+{
+    chooseWrapMode(text.longestLine_);
+    replaceAll(text.qtText_, {});
 }
 
 void TMemo::copyTextFrom(const TMemo& source) { setUnicodeText(source.unicodeText()); }

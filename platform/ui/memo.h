@@ -57,6 +57,19 @@ struct MemoOptions {
     bool wantTabs = false;    // false: Tab moves the focus on
 };
 
+// A memo text converted into the memo's own form ahead, on any thread, so
+// that only putting it in is left for the window's thread.
+class PreparedMemoText {
+public:
+    // Refused (text::memoCapacityExceeded) as setMemoText refuses a text too long.
+    explicit PreparedMemoText(std::string_view bytes);
+
+private:
+    friend class TMemo;
+    QString qtText_;
+    int longestLine_ = 0;
+};
+
 class TMemo : public QPlainTextEdit {
 public:
     TMemo(QWidget* parent, const QRect& geometry, const MemoOptions& options = {});
@@ -72,6 +85,7 @@ public:
     // the whole text (this, copyTextFrom, setUnicodeText) is one step that
     // Ctrl+Z takes back, and Ctrl+Y or Ctrl+Shift+Z brings again.
     void setMemoText(std::string_view bytes);
+    void setMemoText(PreparedMemoText text);
     // Sets the text to the other memo's as it is, characters outside
     // Windows-1251 included; refused like setMemoText when it is too long.
     void copyTextFrom(const TMemo& source);
