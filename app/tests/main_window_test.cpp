@@ -177,6 +177,21 @@ TEST_F(MainWindowTest, ACommandLetsTheEventLoopGoOnAndTakesNoKeysMeanwhile)
     EXPECT_TRUE(script_.boxes.shown.empty());
 }
 
+// The result is converted for the memo on the command's thread, and its
+// refusal is still the command's error, reported on the window's thread.
+TEST_F(MainWindowTest, AResultBeyondTheMemosCapacityIsReportedAndTheTextStays)
+{
+    writeBytes(table_, kExampleTable);
+    // Each a becomes three symbols and a comma: four times as long.
+    const std::string text(ui::kMemoCapacity / 4 + 1, 'a');
+    form1_->Memo1->setMemoText(text);
+    form1_->N4->trigger();
+    ASSERT_EQ(script_.boxes.shown.size(), 1u);
+    EXPECT_EQ(script_.boxes.shown[0].kind, ShownBox::Kind::ErrorReport);
+    EXPECT_EQ(script_.boxes.shown[0].text, "Text exceeds memo capacity.");
+    EXPECT_TRUE(form1_->Memo1->memoText() == text) << "the memo's text changed";
+}
+
 TEST_F(MainWindowTest, TheButtonsRunTheSameCommands)
 {
     writeBytes(table_, kExampleTable);
