@@ -205,13 +205,13 @@ void TForm1::N5Click()
 template <typename Command>
 std::optional<ui::PreparedMemoText> TForm1::offTheEventLoop(Command command)
 {
-    const std::string memoText = Memo1->memoText();
+    const ui::HeldMemoText memoText = Memo1->heldText();
     const std::filesystem::path table = table_.readPath();
     // The boxes are the window's, shown on its thread while the command waits.
     const cipher::MessageSink show = ui::onWindowThread(this, boxesOwnedBy(this));
     return ui::resultOffTheEventLoop<std::optional<ui::PreparedMemoText>>(
         this, [&]() -> std::optional<ui::PreparedMemoText> {
-            const std::optional<std::string> result = command(memoText, table, show);
+            const std::optional<std::string> result = command(memoText.memoText(), table, show);
             if (!result) return std::nullopt;
             return ui::PreparedMemoText(*result);
         });

@@ -155,11 +155,21 @@ TMemo::TMemo(QWidget* parent, const QRect& geometry, const MemoOptions& options)
 
 TMemo::~TMemo() = default;
 
-std::string TMemo::memoText(bool* lossy) const
+std::string TMemo::memoText(bool* lossy) const { return heldText().memoText(lossy); }
+
+HeldMemoText TMemo::heldText() const
 {
-    const QString raw = document()->toRawText();
+    HeldMemoText held;
+    held.raw_ = document()->toRawText();
+    held.blocks_ = blockCount();
+    return held;
+}
+
+std::string HeldMemoText::memoText(bool* lossy) const
+{
+    const QString& raw = raw_;
     std::string out;
-    out.reserve(static_cast<std::size_t>(raw.size()) + static_cast<std::size_t>(blockCount()));
+    out.reserve(static_cast<std::size_t>(raw.size()) + static_cast<std::size_t>(blocks_));
     bool lost = false;
     const qsizetype size = raw.size();
     for (qsizetype i = 0; i < size; ++i) {

@@ -70,6 +70,18 @@ private:
     int longestLine_ = 0;
 };
 
+// The memo's text as it was when taken, to be converted on any thread.
+class HeldMemoText {
+public:
+    // As TMemo::memoText.
+    std::string memoText(bool* lossy = nullptr) const;
+
+private:
+    friend class TMemo;
+    QString raw_;
+    int blocks_ = 0;
+};
+
 class TMemo : public QPlainTextEdit {
 public:
     TMemo(QWidget* parent, const QRect& geometry, const MemoOptions& options = {});
@@ -78,6 +90,8 @@ public:
     // for becomes text::kUnmappable, and lossy (if given) tells whether
     // there was one.
     std::string memoText(bool* lossy = nullptr) const;
+    // The text as it is now, converted when its memoText() is asked for.
+    HeldMemoText heldText() const;
     // The first character that the charset cannot hold (for Windows-1251:
     // that memoText() cannot carry), if there is one.
     std::optional<UnmappableCharacter> firstUnmappable(Charset charset = Charset::Windows1251) const;
