@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QTimer>
 #include <QWidget>
 
 #include <atomic>
@@ -49,11 +50,37 @@ private:
     QWidget* window_;
 };
 
+// Work that goes on for more than half a second shows a busy cursor (the
+// arrow with a clock: its boxes still take the mouse) until it ends.
+class BusyCursorAfterAWhile {
+public:
+    BusyCursorAfterAWhile()
+    {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+            shown_ = true;
+        });
+        timer_.start(500);
+    }
+    ~BusyCursorAfterAWhile()
+    {
+        if (shown_) QApplication::restoreOverrideCursor();
+    }
+    BusyCursorAfterAWhile(const BusyCursorAfterAWhile&) = delete;
+    BusyCursorAfterAWhile& operator=(const BusyCursorAfterAWhile&) = delete;
+
+private:
+    QTimer timer_;
+    bool shown_ = false;
+};
+
 }  // namespace
 
 void runOffTheEventLoop(QWidget* window, const std::function<void()>& work)
 {
     const InputHold hold(window->window());
+    const BusyCursorAfterAWhile busy;
     QEventLoop loop;
     std::atomic<bool> done = false;
     std::exception_ptr failure;
