@@ -136,9 +136,19 @@ void TForm1::N2Click()
 
 void TForm1::openTextFile(const std::filesystem::path& path)
 {
-    const text::TextFile file = text::readTextFile(path, ui::kMemoCapacity);
-    if (file.format.encoding == text::Encoding::Windows1251)
-        Memo1->setMemoText(file.cp1251);
+    // Read and converted while the window goes on.
+    struct Opened {
+        text::TextFile file;
+        std::optional<ui::PreparedMemoText> cp1251;
+    };
+    Opened opened = ui::resultOffTheEventLoop<Opened>(this, [&] {
+        Opened read{text::readTextFile(path, ui::kMemoCapacity), std::nullopt};
+        if (read.file.format.encoding == text::Encoding::Windows1251) read.cp1251.emplace(read.file.cp1251);
+        return read;
+    });
+    const text::TextFile& file = opened.file;
+    if (opened.cp1251)
+        Memo1->setMemoText(std::move(*opened.cp1251));
     else
         Memo1->setUnicodeText(file.unicode);
     textFormat_->opened(file.format);
