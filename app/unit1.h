@@ -10,7 +10,6 @@
 #include "platform/ui/menu.h"
 
 #include <filesystem>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
