@@ -68,13 +68,15 @@ void InputPlaces::placePart(std::string_view part, std::size_t memoOffset, std::
 {
     part_ = part;
     partOffset_ = memoOffset;
+    passed_ = memoOffset;
     at_ = memoOffset;
     inputOffset_ = inputOffset;
 }
 
 void InputPlaces::pass(std::size_t count)
 {
-    const std::size_t end = partOffset_ + count;
+    const std::size_t end = passed_ + count;
+    passed_ = end;
     if (!countLines_ || end <= at_) return;
     // Every byte of a long text passes here, warned of or not: one pass that
     // the compiler can do many bytes at a time, each CR and each LF that no

@@ -24,8 +24,8 @@ public:
     // in: it starts at memoOffset of the memo text, and at inputOffset of
     // the input. Must outlive the calls below.
     void placePart(std::string_view part, std::size_t memoOffset, std::size_t inputOffset);
-    // The first count bytes of the part are done with: their lines are
-    // counted before they go.
+    // The next count bytes of the part, after those passed before, are done
+    // with: their lines are counted before they go.
     void pass(std::size_t count);
 
     // The character at offset of the memo text, as "строка 2, позиция 7:
@@ -49,6 +49,8 @@ private:
     bool countLines_;
     std::string_view part_;
     std::size_t partOffset_ = 0;
+    // Where the bytes passed so far end, in the memo text.
+    std::size_t passed_ = 0;
     // How far the counts below go, in the memo text.
     std::size_t at_ = 0;
     std::size_t line_ = 1;

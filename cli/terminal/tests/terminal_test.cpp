@@ -1,6 +1,7 @@
 // The conversions at the terminal's edge, on pieces as the commands hand
 // them over.
 
+#include "cli/terminal/input_places.h"
 #include "cli/terminal/terminal.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,20 @@ TEST(Utf8InSlices, GivesWhatOneConversionGivesWhateverTheThreads)
             for (const std::size_t smallest : {1u, 2u, 5u})
                 EXPECT_EQ(convertedInSlices(text, 100, threads, smallest), convertedWhole(text, 100))
                     << testing::PrintToString(text) << " on " << threads << " threads, slices of " << smallest;
+}
+
+// Encrypt passes the blanks it leaves out and then the rest of a part, in
+// two steps: the line breaks of both count before the next part's places.
+TEST(InputPlaces, CountsTheLinesOfEveryStepPassedBeforeTheNextPart)
+{
+    cli::InputPlaces places(Encoding::Windows1251, true);
+    const std::string first = "   a\nb\n";
+    places.placePart(first, 0, 0);
+    places.pass(3);
+    places.pass(4);
+    const std::string second = "x";
+    places.placePart(second, 7, 7);
+    EXPECT_EQ(places.character(7), "строка 3, позиция 1: «x», U+0078");
 }
 
 TEST(EncodingNamed, TakesTheNamesOfLocalesAndOfTheOption)
