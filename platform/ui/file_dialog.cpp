@@ -48,7 +48,9 @@ bool TFileDialog::execute()
     request.filters = filterEntries(settings_.filter);
     request.initialFileName = settings_.initialFileName;
     request.lastChosenFile = lastChosen_;
-    request.initialFolder = firstFolderOfTheRun();
+    // A dialog that starts at its last file leaves the run's first folder to
+    // the next one.
+    if (lastChosen_.isEmpty()) request.initialFolder = firstFolderOfTheRun();
 
     ModalScope open;
     const auto chosen = fileDialogs().choose(request);

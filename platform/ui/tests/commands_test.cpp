@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -434,6 +435,28 @@ std::string treeOf(const std::filesystem::path& root)
 }
 
 using FileDialogsDeathTest = ::testing::Test;
+
+// A dialog that starts at the file it was given (a file handed to the
+// program) leaves the run's first folder to the first dialog without one.
+[[noreturn]] void startAHandedDialogThenAnother(const QString& documents)
+{
+    auto scripted = std::make_unique<ui::testing::ScriptedDialogs>();
+    ui::testing::ScriptedDialogs& dialogs = *scripted;
+    ui::setFileDialogs(std::move(scripted));
+    ui::TOpenDialog handed(nullptr, {"Открыть...", "Текстовые документы (*.txt)|*.txt", ""});
+    handed.setFileName(QStringLiteral("/handed/письмо.txt"));
+    ui::TSaveDialog save(nullptr, {"", "Текстовые документы (*.txt)|*.txt", "*.txt"});
+    handed.execute();
+    save.execute();
+    std::exit(dialogs.requests.size() == 2 && dialogs.requests[1].initialFolder == documents ? 0 : 1);
+}
+
+TEST_F(FileDialogsDeathTest, AHandedFileLeavesTheFirstFolderToTheNextDialog)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EXIT(startAHandedDialogThenAnother(documents), ::testing::ExitedWithCode(0), "");
+}
 
 TEST_F(FileDialogsDeathTest, TheRealDialogsRememberTheLastFileButWriteNothingIntoHome)
 {
