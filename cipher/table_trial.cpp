@@ -66,6 +66,8 @@ std::string_view TableTrial::beginning() const
 
 void TableTrial::decode(std::string_view packedNumbers)
 {
+    // Decrypt stops at its first error: nothing after it is left out.
+    if (failure_) return;
     const MessageSink count = [this](const Message& message) {
         if (message.icon == Icon::Warning) ++leftOut_;
     };
