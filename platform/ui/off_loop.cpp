@@ -25,6 +25,9 @@ bool isInput(QEvent::Type type)
     case QEvent::ContextMenu:
     case QEvent::DragEnter:
     case QEvent::Drop:
+    case QEvent::InputMethod:
+    case QEvent::TabletPress:
+    case QEvent::TouchBegin:
         return true;
     default:
         return false;
