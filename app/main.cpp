@@ -34,7 +34,9 @@ int main(int argc, char** argv)
     Form1->showAndActivate();
     // A file manager's «Открыть с помощью», a double click on a text file or a
     // command line hands the program a file; it opens as «Открыть...» opens one.
+    // It opens once events are going, so that closing the window while it
+    // opens ends the program.
     const auto files = application.handedFiles();
-    if (!files.empty()) ui::runCommand([&] { Form1->openHandedFiles(files); });
-    return application.run();
+    if (files.empty()) return application.run();
+    return application.run([&] { ui::runCommand([&] { Form1->openHandedFiles(files); }); });
 }

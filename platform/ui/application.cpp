@@ -14,6 +14,7 @@
 #include <QProxyStyle>
 #include <QSettings>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QTranslator>
 
 #include <cstdlib>
@@ -135,7 +136,11 @@ std::vector<std::filesystem::path> TApplication::handedFiles() const
     return commandLineFiles(argc_, argv_);
 }
 
-int TApplication::run() { return QApplication::exec(); }
+int TApplication::run(const std::function<void()>& first)
+{
+    if (first) QTimer::singleShot(0, qt_.get(), first);
+    return QApplication::exec();
+}
 
 QString applicationTitle() { return titleSlot(); }
 

@@ -23,8 +23,9 @@ public:
     // The files the program was handed (a file manager's «Открыть с
     // помощью», a double click, a command line): commandLineFiles.
     std::vector<std::filesystem::path> handedFiles() const;
-    // Dispatches events until the main window closes.
-    int run();
+    // Dispatches events until the main window closes; first, if given, runs
+    // once events are going, so that a window closed meanwhile ends the run.
+    int run(const std::function<void()>& first = {});
 
 private:
     // Qt takes its own options out of them.
