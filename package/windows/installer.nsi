@@ -30,6 +30,7 @@ RequestExecutionLevel user
 !define PROG_ID "Taynovyaz.txt"
 !define EXIT_RUNNING 2
 !define EXIT_NOT_ADMIN 3
+!define EXIT_OLD_VERSION_STAYED 4
 
 Name "${PRODUCT} ${VERSION}"
 Caption "Установка ${PRODUCT} ${VERSION}"
@@ -217,7 +218,16 @@ Section "Тайновязь"
   ; An upgrade: what the earlier version installed goes first, so that
   ; nothing it shipped and this one does not stays behind.
   ${If} ${FileExists} "$INSTDIR\uninstall.exe"
-    ExecWait '"$INSTDIR\uninstall.exe" /S _?=$INSTDIR'
+    ClearErrors
+    ExecWait '"$INSTDIR\uninstall.exe" /S _?=$INSTDIR' $0
+    ; Nothing of this version goes over an earlier one that did not go.
+    ${If} ${Errors}
+    ${OrIf} $0 <> 0
+      SetErrorLevel ${EXIT_OLD_VERSION_STAYED}
+      MessageBox MB_OK|MB_ICONSTOP \
+        "Не удалось удалить прежнюю версию Тайновязи (код $0). Установка прервана." /SD IDOK
+      Quit
+    ${EndIf}
     Delete "$INSTDIR\uninstall.exe"
   ${EndIf}
 
