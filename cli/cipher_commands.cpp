@@ -173,15 +173,9 @@ private:
 // cannot fill a disk with them; --all-warnings writes every one.
 constexpr std::size_t kWarningsShown = 100;
 
-// "1 пропущенный символ", "2 пропущенных символа", "5 пропущенных символов".
 std::string leftOutCharacters(std::size_t count)
 {
-    const std::size_t lastTwo = count % 100;
-    const std::size_t last = count % 10;
-    const char* words = (lastTwo >= 11 && lastTwo <= 14) || last == 0 || last >= 5 ? "пропущенных символов"
-                        : last == 1                                              ? "пропущенный символ"
-                                                                                 : "пропущенных символа";
-    return std::to_string(count) + " " + words;
+    return countOf(count, "пропущенный символ", "пропущенных символа", "пропущенных символов");
 }
 
 // Each box goes to standard error, a warning with its place in the input; a
