@@ -8,12 +8,6 @@
 #include <algorithm>
 
 namespace cipher {
-namespace {
-
-bool isBlankInMemo(char c) { return c != text::kUnmappable && text::isBlank(c); }
-
-}  // namespace
-
 std::string_view trimMemo(std::string_view memoText)
 {
     while (!memoText.empty() && isBlankInMemo(memoText.front())) memoText.remove_prefix(1);

@@ -44,8 +44,6 @@ private:
     std::string_view text_;
 };
 
-bool isMemoBlank(char c) { return c != text::kUnmappable && text::isBlank(c); }
-
 // Reads on until the text holds a byte that is not blank, so that a text
 // that is blank through and through ends the command before its table is
 // read, as an empty box does; gives the text from the place reached, or
@@ -56,7 +54,7 @@ std::optional<std::string_view> firstNonBlankIn(MemoSource& memo, std::size_t pi
     std::string_view window = memo.fill(piece);
     for (std::size_t searched = 0;;) {
         for (; searched < window.size(); ++searched)
-            if (!isMemoBlank(window[searched])) {
+            if (!isBlankInMemo(window[searched])) {
                 nonBlank = searched;
                 return window;
             }
@@ -76,7 +74,7 @@ void encryptPart(Encoder& encoder, std::string_view part, std::size_t offset, co
 std::size_t lastNonBlankEnd(std::string_view part)
 {
     std::size_t end = part.size();
-    while (end > 0 && isMemoBlank(part[end - 1])) --end;
+    while (end > 0 && isBlankInMemo(part[end - 1])) --end;
     return end;
 }
 

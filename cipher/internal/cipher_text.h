@@ -2,6 +2,9 @@
 // The rules that encryption and decryption share: which bytes of a memo text
 // are blank, the separators, and how a number is written in packing symbols.
 
+#include "platform/text/cp1251.h"
+#include "platform/text/strings.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +19,10 @@ inline constexpr char kNumberSeparator = ',';
 inline constexpr char kWordSeparator = ';';
 
 inline bool isSeparator(char c) { return c == kNumberSeparator || c == kWordSeparator; }
+
+// A blank of a memo text; a zero byte (text::kUnmappable) stands for a
+// character the user typed, and is none.
+inline bool isBlankInMemo(char c) { return c != text::kUnmappable && text::isBlank(c); }
 
 // The memo text without its blanks at both ends. A zero byte stands for a
 // character that Windows-1251 cannot hold (text::kUnmappable): the user typed
