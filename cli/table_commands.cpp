@@ -66,8 +66,7 @@ int runGenerate(const Options& options, const Terminal& terminal)
         return kDone;
     }
     if (options.output) {
-        cipher::WriteCipherTable(*options.output, saved.table.characters, saved.table.numbersLine,
-                                 saved.table.packingSymbols);
+        text::writeFileReplacing(*options.output, bytes);
         return kDone;
     }
     const auto kept = cipher::CurrentTableLocation().replace(bytes);
