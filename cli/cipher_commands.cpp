@@ -364,11 +364,15 @@ int runFindTable(const Options& options, const Terminal& terminal)
     MemoInput input(terminal, noPlaces);
     // Blanks are read on until the text holds more, so that a blank input
     // is known before any table is read.
+    // Only what each fill adds is looked at: what came before was blank.
     std::string_view piece = input.fill(cipher::kMemoPiece);
-    while (cipher::NothingToDecrypt(piece) && !input.ended()) piece = input.fill(piece.size() + cipher::kMemoPiece);
-    if (cipher::NothingToDecrypt(piece)) {
-        terminal.messages.error("taynovyaz-cli: на вводе нет шифра.");
-        return kFailed;
+    for (std::size_t blank = 0; cipher::NothingToDecrypt(piece.substr(blank));) {
+        if (input.ended()) {
+            terminal.messages.error("taynovyaz-cli: на вводе нет шифра.");
+            return kFailed;
+        }
+        blank = piece.size();
+        piece = input.fill(piece.size() + cipher::kMemoPiece);
     }
     std::vector<TriedTable> tables = tablesToTry(options);
     std::vector<const TriedTable*> tried;
