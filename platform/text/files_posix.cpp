@@ -387,7 +387,7 @@ std::string files::readBytes(const fs::path& path, bool endAtZero, std::size_t e
     if (S_ISDIR(info.st_mode)) throw cannotOpenFile(path, EISDIR);
 
     std::string bytes;
-    if (const int error = readInto(fd.get(), bytes, endAtZero, enough, memoryCeiling()))
+    if (const int error = readInto(fd.get(), bytes, endAtZero, enough, &memoryCeiling))
         throw cannotOpenFile(path, error);
     return bytes;
 }

@@ -233,7 +233,7 @@ std::string files::readBytes(const fs::path& path, bool endAtZero, std::size_t e
     std::string bytes;
     int error = 0;
     try {
-        error = readInto(fd, bytes, endAtZero, enough, memoryCeiling());
+        error = readInto(fd, bytes, endAtZero, enough, &memoryCeiling);
     } catch (...) {
         ::_close(fd);
         throw;
