@@ -10,6 +10,7 @@
 #include "platform/text/strings.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 namespace cipher {
@@ -65,11 +66,34 @@ std::optional<std::string_view> firstNonBlankIn(MemoSource& memo, std::size_t pi
 
 // Encryption's passes over one part of the text; once a number of the table
 // cannot be written, nothing more is, and the scan goes on for the warnings.
-void encryptPart(Encoder& encoder, std::string_view part, std::size_t offset, const TextSink& write)
+void encryptPart(Encoder& encoder, std::string_view part, std::size_t offset, CipherRoom& out)
 {
     encoder.scan(part, offset);
-    if (!encoder.numbersFail()) encoder.write(part, write);
+    if (!encoder.numbersFail()) encoder.write(part, out);
 }
+
+// A cipher text handed on to a sink, piece by piece.
+class RoomOfSink final : public CipherRoom {
+public:
+    explicit RoomOfSink(const TextSink& write) : write_(write) {}
+    char* room(std::size_t size) override
+    {
+        if (size > size_) {
+            buffer_ = std::make_unique_for_overwrite<char[]>(size);
+            size_ = size;
+        }
+        return buffer_.get();
+    }
+    void commit(std::size_t size, bool) override
+    {
+        if (size != 0) write_(std::string_view(buffer_.get(), size));
+    }
+
+private:
+    const TextSink& write_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t size_ = 0;
+};
 
 std::size_t lastNonBlankEnd(std::string_view part)
 {
@@ -86,12 +110,20 @@ std::size_t lastNonBlankEnd(std::string_view part)
 bool EncryptStream(MemoSource& memo, const std::filesystem::path& table, const MessageSink& show,
                    const TextSink& write, std::size_t piece)
 {
+    RoomOfSink out(write);
+    return EncryptStreamInto(memo, table, show, out, 1, piece);
+}
+
+bool EncryptStreamInto(MemoSource& memo, const std::filesystem::path& table, const MessageSink& show,
+                       CipherRoom& out, std::size_t threads, std::size_t piece)
+{
     std::size_t nonBlank = 0;
     const auto first = firstNonBlankIn(memo, piece, nonBlank);
     if (!first) return false;
     auto read = tableForCommand(table, show);
     if (!read) return false;
-    Encoder encoder(std::move(*read), show);
+    SliceWorkers workers(threads);
+    Encoder encoder(std::move(*read), show, workers);
 
     std::string_view window = *first;
     std::size_t offset = 0;
@@ -108,16 +140,16 @@ bool EncryptStream(MemoSource& memo, const std::filesystem::path& table, const M
         if (inFirstLine) {
             const std::size_t lineEnd = std::min(window.find_first_of("\r\n"), window.size());
             if (lineEnd < window.size() || memo.ended()) {
-                encryptPart(encoder, window.substr(0, lastNonBlankEnd(window.substr(0, lineEnd))), offset, write);
+                encryptPart(encoder, window.substr(0, lastNonBlankEnd(window.substr(0, lineEnd))), offset, out);
                 inFirstLine = false;
                 const std::string_view rest = window.substr(lineEnd);
-                encryptPart(encoder, rest, offset + lineEnd, write);
+                encryptPart(encoder, rest, offset + lineEnd, out);
             } else {
                 used = lastNonBlankEnd(window);
-                encryptPart(encoder, window.substr(0, used), offset, write);
+                encryptPart(encoder, window.substr(0, used), offset, out);
             }
         } else {
-            encryptPart(encoder, window, offset, write);
+            encryptPart(encoder, window, offset, out);
         }
         memo.consume(used);
         offset += used;
@@ -125,7 +157,7 @@ bool EncryptStream(MemoSource& memo, const std::filesystem::path& table, const M
         window = memo.fill(window.size() - used + piece);
     }
     if (!encoder.numbersFit()) return false;
-    encoder.finish(write);
+    encoder.finish(out);
     return true;
 }
 

@@ -32,6 +32,18 @@ using TextSink = std::function<void(std::string_view)>;
 bool EncryptTo(std::string_view memoText, const std::filesystem::path& table,
                const MessageSink& show, const TextSink& write);
 
+// Where a long cipher text goes when the encoder writes it in place, as a
+// writer's buffer takes it.
+class CipherRoom {
+public:
+    virtual ~CipherRoom() = default;
+    // Room for size bytes to write into, valid until commit.
+    virtual char* room(std::size_t size) = 0;
+    // Hands on the first size bytes of the room last given; ascii when they
+    // are all ASCII without a CR, the same bytes in UTF-8.
+    virtual void commit(std::size_t size, bool ascii) = 0;
+};
+
 // A memo text that comes in pieces, as a long input is read.
 class MemoSource {
 public:
@@ -58,5 +70,9 @@ bool EncryptStream(MemoSource& memo, const std::filesystem::path& table, const M
                    const TextSink& write, std::size_t piece = kMemoPiece);
 bool DecryptStream(MemoSource& memo, const std::filesystem::path& table, const MessageSink& show,
                    const TextSink& write, std::size_t piece = kMemoPiece);
+// As EncryptStream, the cipher text written in place, and the work on a
+// long text split over as many as `threads` threads.
+bool EncryptStreamInto(MemoSource& memo, const std::filesystem::path& table, const MessageSink& show,
+                       CipherRoom& out, std::size_t threads, std::size_t piece = kMemoPiece);
 
 }  // namespace cipher

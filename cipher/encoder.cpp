@@ -9,8 +9,8 @@
 
 namespace cipher {
 
-Encoder::Encoder(CipherTable table, const MessageSink& show)
-    : table_(std::move(table)), show_(show)
+Encoder::Encoder(CipherTable table, const MessageSink& show, SliceWorkers& workers)
+    : table_(std::move(table)), show_(show), workers_(workers)
 {
     position_.fill(kAbsent);
     for (std::size_t i = table_.Characters.size(); i-- > 0;)
@@ -31,6 +31,9 @@ Encoder::Encoder(CipherTable table, const MessageSink& show)
     if (position_[' '] == kAbsent) makeBreak(' ');
     makeBreak('\r');
     makeBreak('\n');
+    for (std::size_t b = 0; b < 256; ++b) weight_[b] = step_[b] == FirstPassStep::CodeReady ? 0 : kToMeet;
+    for (const char c : table_.PackingSymbols)
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '\r') asciiCipher_ = false;
 }
 
 bool Encoder::numbersFit() const
@@ -41,29 +44,96 @@ bool Encoder::numbersFit() const
     return false;
 }
 
-void Encoder::write(std::string_view part, const TextSink& write)
+std::string_view Encoder::slice(std::string_view part, std::size_t k) const
 {
-    char* const start = buffer_.get();
-    for (std::size_t from = 0; from < part.size(); from += kBlock) {
-        char* const end = emit(part.substr(from, kBlock), start, start + held_);
-        held_ = static_cast<std::size_t>(end - start);
-        if (held_ > 1) {
-            write(std::string_view(start, held_ - 1));
-            start[0] = end[-1];
-            held_ = 1;
+    return part.substr(k * kSlice, kSlice);
+}
+
+void Encoder::scan(std::string_view part, std::size_t offset)
+{
+    const std::size_t slices = (part.size() + kSlice - 1) / kSlice;
+    sliceGrowth_.assign(slices, 0);
+    sliceToMeet_.assign(slices, 0);
+    workers_.run(slices, [&](std::size_t k) {
+        const Weight weight = weigh(slice(part, k));
+        sliceGrowth_[k] = weight.growth;
+        sliceToMeet_[k] = weight.toMeet;
+    });
+    // A slice without a byte to meet keeps its weight: the bytes whose code
+    // is ready keep their code.
+    for (std::size_t k = 0; k < slices; ++k) {
+        if (!sliceToMeet_[k]) continue;
+        scanInOrder(slice(part, k), offset + k * kSlice);
+        sliceGrowth_[k] = weigh(slice(part, k)).growth;
+    }
+}
+
+Encoder::Weight Encoder::weigh(std::string_view part) const
+{
+    std::uint64_t sum = 0;
+    for (const char c : part) sum += weight_[static_cast<unsigned char>(c)];
+    return {static_cast<std::size_t>(sum % kToMeet), sum >= kToMeet};
+}
+
+void Encoder::write(std::string_view part, CipherRoom& out)
+{
+    // While the cipher text is empty a break has no character to replace:
+    // the first becomes the held character. What comes before it adds
+    // nothing.
+    std::size_t skip = 0;
+    for (; !hasHeld_ && skip < part.size(); ++skip) {
+        const CharacterCode& code = codes_[static_cast<unsigned char>(part[skip])];
+        if (code.growth != 0) break;
+        if (code.overwrites != 0) {
+            held_ = kWordSeparator;
+            hasHeld_ = true;
         }
     }
+    const std::size_t slices = sliceGrowth_.size();
+    for (std::size_t first = skip / kSlice; first < slices;) {
+        std::size_t last = first;
+        std::size_t growth = 0;
+        do growth += sliceGrowth_[last++];
+        while (last < slices && growth + sliceGrowth_[last] <= kChunk);
+        writeSlices(part, first, last, skip, out);
+        first = last;
+    }
+}
+
+void Encoder::writeSlices(std::string_view part, std::size_t first, std::size_t last, std::size_t skip,
+                          CipherRoom& out)
+{
+    const std::size_t count = last - first;
+    chunkStarts_.resize(count + 1);
+    chunkBreaks_.assign(count, 0);
+    chunkStarts_[0] = hasHeld_ ? 1 : 0;
+    for (std::size_t k = 0; k < count; ++k) chunkStarts_[k + 1] = chunkStarts_[k] + sliceGrowth_[first + k];
+    const std::size_t total = chunkStarts_[count];
+    if (total == 0) return;
+    char* const room = out.room(total);
+    if (hasHeld_) room[0] = held_;
+    workers_.run(count, [&](std::size_t k) {
+        const std::size_t from = std::max((first + k) * kSlice, skip);
+        const std::string_view text = part.substr(from, (first + k + 1) * kSlice - from);
+        chunkBreaks_[k] = emitSlice(text, room + chunkStarts_[k], chunkStarts_[k + 1] - chunkStarts_[k]);
+    });
+    // The one seam between slices: a break at a slice's start takes the
+    // place of the last character before it, which is another slice's.
+    for (std::size_t k = 0; k < count; ++k)
+        if (chunkBreaks_[k] && chunkStarts_[k] != 0) room[chunkStarts_[k] - 1] = kWordSeparator;
+    held_ = room[total - 1];
+    hasHeld_ = true;
+    out.commit(total - 1, asciiCipher_);
 }
 
 // The break that ends the last line puts ";" in place of the last
 // character, and that ";" is removed again.
-void Encoder::finish(const TextSink& write)
+void Encoder::finish(CipherRoom& out)
 {
-    char* end = buffer_.get() + held_;
-    if (held_ != 0) --end;
-    std::memcpy(end, "\r\n", 2);
-    write(std::string_view(buffer_.get(), static_cast<std::size_t>(end + 2 - buffer_.get())));
-    held_ = 0;
+    char* const room = out.room(2);
+    std::memcpy(room, "\r\n", 2);
+    out.commit(2, false);
+    hasHeld_ = false;
 }
 
 Encoder::CharacterCode Encoder::breakCode()
@@ -74,7 +144,7 @@ Encoder::CharacterCode Encoder::breakCode()
     return code;
 }
 
-void Encoder::scan(std::string_view part, std::size_t offset)
+void Encoder::scanInOrder(std::string_view part, std::size_t offset)
 {
     // Nearly every byte's code is ready (CodeReady is 0): the steps of a
     // group are looked up with no branch between them, and only a group
@@ -95,7 +165,9 @@ void Encoder::meetEach(std::string_view part, std::size_t offset)
 {
     for (std::size_t i = 0; i < part.size(); ++i) {
         const auto b = static_cast<unsigned char>(part[i]);
-        if (step_[b] != FirstPassStep::CodeReady) meet(b, offset + i);
+        if (step_[b] == FirstPassStep::CodeReady) continue;
+        meet(b, offset + i);
+        if (step_[b] == FirstPassStep::CodeReady) weight_[b] = codes_[b].growth;
     }
 }
 
@@ -137,20 +209,26 @@ void Encoder::meet(unsigned char b, std::size_t offset)
     code.growth = static_cast<std::uint8_t>(packed->size() + 1);
 }
 
-char* Encoder::emit(std::string_view part, char* const start, char* end) const
+bool Encoder::emitSlice(std::string_view part, char* const start, std::size_t size) const
 {
+    char* end = start;
+    char* const last = start + size;
+    bool breakBefore = false;
     std::size_t i = 0;
-    // While the cipher text is empty a break has no character to replace.
     for (; end == start && i < part.size(); ++i) {
         const CharacterCode& code = codes_[static_cast<unsigned char>(part[i])];
-        std::memcpy(end, code.text.data(), kCodeWidth);
-        end += code.overwrites + code.growth;
+        if (code.overwrites != 0) breakBefore = true;
+        std::memcpy(end, code.text.data(), code.growth);
+        end += code.growth;
     }
     // The codes of a group of characters are all looked up before any is
     // copied: a lookup right after a copy to an address that the lookup
     // before it gave waits for that copy, which makes the loop twice as slow.
+    // Each copy is of a whole code, past the character's end, as long as
+    // that stays within the slice.
     constexpr std::size_t kGroup = 16;
-    for (; i + kGroup <= part.size(); i += kGroup) {
+    constexpr std::ptrdiff_t kGroupMost = (kGroup + 1) * kCodeWidth;
+    for (; i + kGroup <= part.size() && last - end >= kGroupMost; i += kGroup) {
         std::array<const CharacterCode*, kGroup> code;
         std::array<char*, kGroup> at;
 #pragma GCC unroll 16
@@ -165,10 +243,10 @@ char* Encoder::emit(std::string_view part, char* const start, char* end) const
     }
     for (; i < part.size(); ++i) {
         const CharacterCode& code = codes_[static_cast<unsigned char>(part[i])];
-        std::memcpy(end - code.overwrites, code.text.data(), kCodeWidth);
+        std::memcpy(end - code.overwrites, code.text.data(), code.overwrites + code.growth);
         end += code.growth;
     }
-    return end;
+    return breakBefore;
 }
 
 }  // namespace cipher

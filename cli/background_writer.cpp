@@ -3,6 +3,10 @@
 #include "platform/text/errors.h"
 #include "platform/text/files.h"
 
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
 namespace cli {
 namespace {
 
@@ -24,20 +28,47 @@ BackgroundWriter::~BackgroundWriter()
     thread_.join();
 }
 
+char* BackgroundWriter::room(std::size_t size)
+{
+    if (size > filling_.capacity - filling_.size) {
+        // A long output is written a part at a time; a short one waits whole.
+        if (filling_.size != 0 && filling_.size + size > kPart) handOver();
+        if (size > filling_.capacity - filling_.size) grow(filling_.size + size);
+    }
+    return filling_.bytes.get() + filling_.size;
+}
+
+// A long output gets room to spare, so that its two buffers are made once.
+void BackgroundWriter::grow(std::size_t needed)
+{
+    const std::size_t capacity = std::max(2 * filling_.capacity, needed < kPart ? needed : needed + kPart);
+    auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    if (filling_.size != 0) std::memcpy(bytes.get(), filling_.bytes.get(), filling_.size);
+    filling_.bytes = std::move(bytes);
+    filling_.capacity = capacity;
+}
+
+void BackgroundWriter::commit(std::size_t size)
+{
+    filling_.size += size;
+    if (filling_.size >= kPart) handOver();
+}
+
 void BackgroundWriter::write(std::string_view piece)
 {
-    filling_.append(piece);
-    if (filling_.size() >= kPart) handOver();
+    if (piece.empty()) return;
+    std::memcpy(room(piece.size()), piece.data(), piece.size());
+    commit(piece.size());
 }
 
 void BackgroundWriter::finish()
 {
     if (!started()) {
-        if (!text::writeAll(fd_, filling_)) throw text::streamWriteError();
-        filling_.clear();
+        if (!text::writeAll(fd_, {filling_.bytes.get(), filling_.size})) throw text::streamWriteError();
+        filling_.size = 0;
         return;
     }
-    if (!filling_.empty()) handOver();
+    if (filling_.size != 0) handOver();
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !busy_; });
     if (failed_) throw text::streamWriteError();
@@ -45,15 +76,12 @@ void BackgroundWriter::finish()
 
 void BackgroundWriter::handOver()
 {
-    if (!started()) {
-        writing_.reserve(filling_.capacity());
-        thread_ = std::thread(&BackgroundWriter::writeLoop, this);
-    }
+    if (!started()) thread_ = std::thread(&BackgroundWriter::writeLoop, this);
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !busy_; });
     if (failed_) throw text::streamWriteError();
-    filling_.swap(writing_);
-    filling_.clear();
+    std::swap(filling_, writing_);
+    filling_.size = 0;
     busy_ = true;
     lock.unlock();
     changed_.notify_all();
@@ -66,7 +94,7 @@ void BackgroundWriter::writeLoop()
         changed_.wait(lock, [this] { return busy_ || stopping_; });
         if (!busy_) return;
         lock.unlock();
-        const bool written = text::writeAll(fd_, writing_);
+        const bool written = text::writeAll(fd_, {writing_.bytes.get(), writing_.size});
         lock.lock();
         if (!written) failed_ = true;
         busy_ = false;

@@ -2,11 +2,13 @@
 // Writes to a file descriptor on a thread of its own, so that the next part
 // of a long output is made while the last one is still being written. An
 // output shorter than one part is written at the end without a thread, so
-// that short runs cost no more than they must.
+// that short runs cost no more than they must. Its two buffers take turns
+// and are made once, so that a long output is made in memory already mapped.
 
 #include <condition_variable>
+#include <cstddef>
+#include <memory>
 #include <mutex>
-#include <string>
 #include <string_view>
 #include <thread>
 
@@ -21,22 +23,34 @@ public:
     BackgroundWriter(const BackgroundWriter&) = delete;
     BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
-    // Queues a copy of the piece; throws text::streamWriteError once a
-    // write has failed.
+    // Room for size bytes after what is queued, to be written into in place,
+    // valid until the next call.
+    char* room(std::size_t size);
+    // Queues the first size bytes of the room last given; throws
+    // text::streamWriteError once a write has failed.
+    void commit(std::size_t size);
+    // Queues a copy of the piece; throws as commit does.
     void write(std::string_view piece);
-    // Writes what is queued and waits; throws as write does.
+    // Writes what is queued and waits; throws as commit does.
     void finish();
 
 private:
+    struct Buffer {
+        std::unique_ptr<char[]> bytes;
+        std::size_t capacity = 0;
+        std::size_t size = 0;
+    };
+
+    void grow(std::size_t needed);
     void handOver();
     void writeLoop();
     bool started() const { return thread_.joinable(); }
 
     int fd_;
-    std::string filling_;
+    Buffer filling_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::string writing_;  // the writer thread's while busy_
+    Buffer writing_;  // the writer thread's while busy_
     bool busy_ = false;
     bool stopping_ = false;
     bool failed_ = false;

@@ -13,6 +13,9 @@
 #include "platform/text/line_list.h"
 
 #include <unistd.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include <algorithm>
 #include <new>
@@ -50,9 +53,20 @@ std::string_view wholeSequences(std::string_view bytes, bool ended)
 // this many bytes.
 constexpr std::size_t kSmallestSlice = 1u << 20;
 
+// The processors this process may run on: under taskset or a container's
+// share, more threads than that only wait for each other.
+std::size_t usableProcessors()
+{
+#ifdef __linux__
+    cpu_set_t set;
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<std::size_t>(CPU_COUNT(&set));
+#endif
+    return std::thread::hardware_concurrency();
+}
+
 std::size_t converterThreads()
 {
-    static const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    static const std::size_t threads = std::clamp<std::size_t>(usableProcessors(), 1, 8);
     return threads;
 }
 
@@ -245,6 +259,32 @@ private:
     const Terminal& terminal_;
 };
 
+// The cipher text written in place into the writer's buffer; in UTF-8 what
+// is not ASCII without a CR (a table's packing symbol past ASCII, the CR LF
+// at the end) goes through the output's conversion. No CR comes before the
+// end, so the conversion holds none back meanwhile.
+class CipherOutput final : public cipher::CipherRoom {
+public:
+    CipherOutput(BackgroundWriter& out, OutputText& output, Encoding encoding)
+        : out_(out), output_(output), asIs_(encoding == Encoding::Windows1251)
+    {
+    }
+    char* room(std::size_t size) override { return room_ = out_.room(size); }
+    void commit(std::size_t size, bool ascii) override
+    {
+        if (ascii || asIs_)
+            out_.commit(size);
+        else
+            out_.write(output_.convert({room_, size}));
+    }
+
+private:
+    BackgroundWriter& out_;
+    OutputText& output_;
+    bool asIs_;
+    char* room_ = nullptr;
+};
+
 }  // namespace
 
 int runEncrypt(const Options& options, const Terminal& terminal)
@@ -256,9 +296,9 @@ int runEncrypt(const Options& options, const Terminal& terminal)
     // while the next piece is made.
     BackgroundWriter out(STDOUT_FILENO);
     OutputText output(terminal.text);
-    const cipher::TextSink write = [&](std::string_view piece) { out.write(output.convert(piece)); };
+    CipherOutput cipherText(out, output, terminal.text);
     return boxes.status([&] {
-        if (!cipher::EncryptStream(input, table, boxes.sink(), write)) return false;
+        if (!cipher::EncryptStreamInto(input, table, boxes.sink(), cipherText, converterThreads())) return false;
         out.write(output.finish());
         out.finish();
         return true;

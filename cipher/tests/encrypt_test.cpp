@@ -275,6 +275,92 @@ TEST_F(Encrypt, LongTextsAcrossBlocks)
     EXPECT_EQ(out.boxes.size(), 20000u);
 }
 
+// The cipher text of a text of a, b, spaces and x (which the table does not
+// hold) as the format has it: each character's packed number and ",", a run
+// of spaces in place of the last "," as ";" (or beginning the text), and the
+// last character left off for the CR LF.
+std::string exampleCipher(std::string_view text)
+{
+    std::string cipher;
+    for (const char c : text) {
+        if (c == 'a') cipher += a5 + ",";
+        if (c == 'b') cipher += b6 + ",";
+        if (c == ' ') {
+            if (cipher.empty()) cipher += ';';
+            else cipher.back() = ';';
+        }
+    }
+    if (!cipher.empty()) cipher.pop_back();
+    return cipher + "\r\n";
+}
+
+// A cipher text written in place, into one string.
+class CipherInString final : public cipher::CipherRoom {
+public:
+    char* room(std::size_t size) override
+    {
+        text.resize(used_ + size);
+        return text.data() + used_;
+    }
+    void commit(std::size_t size, bool) override
+    {
+        used_ += size;
+        text.resize(used_);
+    }
+    std::string text;
+
+private:
+    std::size_t used_ = 0;
+};
+
+// The first pass and the cipher text go over slices of 64 KiB on threads,
+// and the cipher text is handed on about 4 MiB at a time (every 16 slices of
+// "a"s): a break right after a seam must still take the place of the "," before it,
+// however far back that is, and the warnings still come in text order.
+TEST_F(Encrypt, SlicesOnThreadsGiveWhatTheFormatSaysWhereverTheSeamsFall)
+{
+    constexpr std::size_t kSlice = 65536;
+    struct Seam {
+        std::size_t at;  // where the pattern starts, around a seam
+        std::string pattern;
+    };
+    std::vector<Seam> seams;
+    for (const std::size_t seam : {kSlice, 2 * kSlice, 16 * kSlice})
+        for (const std::size_t before : {0u, 1u, 2u})
+            for (const char* pattern : {" ", "  ", "x ", " x", "xx x ", "x", "b", " b "})
+                seams.push_back({seam - before, pattern});
+    // Slices with no number in them, before a break, and a text that begins
+    // with them.
+    seams.push_back({kSlice - 5, std::string(kSlice + 10, ' ')});
+    seams.push_back({kSlice - 5, std::string(2 * kSlice, 'x') + " "});
+    seams.push_back({0, std::string(kSlice + 3, 'x') + " "});
+    seams.push_back({0, " " + std::string(kSlice, 'x') + "  "});
+
+    for (const Seam& seam : seams) {
+        const std::size_t length = seam.at < kSlice * 4 ? 3 * kSlice : 17 * kSlice;
+        std::string text(length, 'a');
+        text.replace(seam.at, seam.pattern.size(), seam.pattern);
+        std::vector<std::size_t> missing;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (text[i] == 'x') missing.push_back(i);
+        // The first line's blanks are trimmed: the model sees none at its start.
+        const std::string cipher = exampleCipher(std::string_view(text).substr(text.find_first_not_of(' ')));
+        for (const std::size_t threads : {1u, 2u, 3u, 8u}) {
+            SCOPED_TRACE("at " + std::to_string(seam.at) + ", \"" + seam.pattern.substr(0, 8) + "\", " +
+                         std::to_string(threads) + " threads");
+            std::vector<std::size_t> warned;
+            const cipher::MessageSink show = [&](const cipher::Message& m) {
+                if (m.place) warned.push_back(m.place->offset);
+            };
+            test_support::MemoInPieces memo(text);
+            CipherInString out;
+            ASSERT_TRUE(cipher::EncryptStreamInto(memo, tablePath(), show, out, threads));
+            EXPECT_TRUE(out.text == cipher) << "the cipher texts differ";
+            EXPECT_EQ(warned, missing);
+        }
+    }
+}
+
 TEST_F(Encrypt, EncryptToHandsOnTheSameTextInPieces)
 {
     std::string text;
