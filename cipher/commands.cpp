@@ -168,7 +168,7 @@ bool DecryptStream(MemoSource& memo, const std::filesystem::path& table, const M
 }
 
 bool DecryptStream(MemoSource& memo, const std::filesystem::path& table, const MessageSink& show,
-                   const TextSink& write, std::size_t piece, text::CodePath path)
+                   const TextSink& write, std::size_t piece, text::CodePath path, DecoderThreads threads)
 {
     std::size_t nonBlank = 0;
     const auto first = firstNonBlankIn(memo, piece, nonBlank);
@@ -176,7 +176,7 @@ bool DecryptStream(MemoSource& memo, const std::filesystem::path& table, const M
     const auto read = tableForCommand(table, show);
     if (!read) return false;
     // The memo text is read as it is, not trimmed, line breaks included.
-    CipherTextDecoder decoder(*read, show, write, path);
+    CipherTextDecoder decoder(*read, show, write, path, threads);
     std::string_view window = *first;
     for (std::size_t offset = 0;;) {
         const std::size_t used = decoder.decode(window, offset, memo.ended());

@@ -2,6 +2,7 @@
 
 #include "cipher/internal/cipher_text.h"
 #include "platform/text/code_path.h"
+#include "platform/text/processors.h"
 #include "platform/text/strings.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -82,6 +84,12 @@ class PlainWriter {
 public:
     PlainWriter(const MessageSink& show, const TextSink& write) : show_(show), write_(write) {}
 
+    // A writer of one slice read on a thread of its own: it writes nothing
+    // and shows nothing, but keeps the places of its warnings, at most
+    // kKeptWarnings of them (beyond that the slice is read again in order).
+    static constexpr std::size_t kKeptWarnings = 4096;
+    void keepWarnings(std::vector<TextPlace>& kept) { kept_ = &kept; }
+
     // Where the part being read starts and its offset in the cipher text,
     // for the places of the warnings.
     void placePart(const char* part, std::size_t offset)
@@ -105,7 +113,7 @@ public:
     void add(int character, const char* piece, std::size_t length)
     {
         if (character == kNoCharacter) [[unlikely]] {
-            show_(symbolNotFound({partOffset_ + static_cast<std::size_t>(piece - part_), length}));
+            warn({partOffset_ + static_cast<std::size_t>(piece - part_), length});
             return;
         }
         const auto c = static_cast<char>(character);
@@ -151,6 +159,49 @@ public:
         writeTrimmedStart(buffer_.data(), blanksBefore(end_));
         end_ = wordStart_ = buffer_.data();
     }
+
+    // Shows the warning at place, or keeps it for a slice.
+    void warn(TextPlace place)
+    {
+        if (kept_ == nullptr) {
+            show_(symbolNotFound(place));
+            return;
+        }
+        if (kept_->size() == kKeptWarnings) throw TooManyWarnings();
+        kept_->push_back(place);
+    }
+
+    // Empties a slice's writer and makes room for the text of so many bytes,
+    // two characters a byte at most: made before its thread starts, so
+    // that the thread takes no memory of its own (an allocator's arena for
+    // each thread would outgrow a limit on the address space).
+    void startSlice(std::size_t bytes)
+    {
+        const std::size_t room = 2 * bytes + 2 * kBlock;
+        if (buffer_.capacity() < room) {
+            buffer_.clear();
+            buffer_.reserve(room);
+        }
+        end_ = wordStart_ = buffer_.data();
+        roomEnd_ = buffer_.data() + buffer_.size();
+        blankInWord_ = false;
+        kept_->clear();
+        kept_->reserve(kKeptWarnings);
+    }
+
+    // Adds the text of a slice that starts a word, read by a writer of its
+    // own, where a word has just ended.
+    void take(const PlainWriter& slice)
+    {
+        const auto length = static_cast<std::size_t>(slice.end_ - slice.buffer_.data());
+        if (static_cast<std::size_t>(roomEnd_ - end_) < length) grow(length);
+        std::memcpy(end_, slice.buffer_.data(), length);
+        wordStart_ = end_ + (slice.wordStart_ - slice.buffer_.data());
+        blankInWord_ = slice.blankInWord_;
+        end_ += length;
+    }
+
+    struct TooManyWarnings {};
 
     // The character of a packed number the table does not hold.
     static constexpr int kNoCharacter = -1;
@@ -212,16 +263,87 @@ private:
     // Whether a character of the whole has been written, after which its
     // blanks are no longer at its start.
     bool started_ = false;
+    std::vector<TextPlace>* kept_ = nullptr;
+};
+
+// The short pieces met so far and their characters, looked up by the
+// pieces' bytes; each thread that reads pieces has its own.
+class PieceCache {
+public:
+    // A short piece's bytes, then zeros, and in the last byte its length: so
+    // equal keys are equal pieces.
+    struct Key {
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        bool operator==(const Key&) const = default;
+    };
+
+    PieceCache() : remembered_(kSlots, {kEmptySlot, PlainWriter::kNoCharacter}) {}
+
+    // The character remembered for key, or what characterOf gives for it,
+    // then remembered.
+    template <typename CharacterOf>
+    int find(Key key, const CharacterOf& characterOf)
+    {
+        const Remembered& remembered = remembered_[slotOf(key)];
+        if (remembered.key == key) [[likely]]
+            return remembered.character;
+        return findOrRemember(key, characterOf);
+    }
+
+private:
+    template <typename CharacterOf>
+    int findOrRemember(Key key, const CharacterOf& characterOf)
+    {
+        std::size_t slot = slotOf(key);
+        for (; !(remembered_[slot].key == kEmptySlot); slot = (slot + 1) % kSlots)
+            if (remembered_[slot].key == key) return remembered_[slot].character;
+        const int character = characterOf();
+        // Half full, the slots are cleared, so that a piece is soon found.
+        if (count_ == kSlots / 2) {
+            std::fill(remembered_.begin(), remembered_.end(), Remembered{kEmptySlot, PlainWriter::kNoCharacter});
+            count_ = 0;
+            slot = slotOf(key);
+        }
+        remembered_[slot] = {key, character};
+        ++count_;
+        return character;
+    }
+
+    static std::size_t slotOf(const Key& key)
+    {
+        return static_cast<std::size_t>(((key.head ^ key.tail) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+    }
+
+    // What no piece has: a length of 255.
+    static constexpr Key kEmptySlot{0, ~std::uint64_t{0}};
+    struct alignas(32) Remembered {
+        Key key;
+        int character;
+    };
+    static constexpr int kSlotBits = 11;
+    static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
+    std::vector<Remembered> remembered_;
+    std::size_t count_ = 0;
 };
 
 }  // namespace
 
+DecoderThreads programDecoderThreads()
+{
+    static const std::size_t threads = std::min<std::size_t>(text::usableProcessors(), 8);
+    return {threads, std::size_t{1} << 20};
+}
+
 // Each piece's character is worked out from its own bytes, digit by digit.
 // A cipher text repeats the same few pieces, so the character of each short
-// piece is also remembered, looked up by the piece's bytes.
+// piece is also remembered, looked up by the piece's bytes. A long part is
+// read in slices at once, each cut after a word separator, so that a slice
+// starts a word of its own and only its text and its warnings are joined.
 class CipherTextDecoder::Decoder {
 public:
-    Decoder(const CipherTable& table, const MessageSink& show, const TextSink& write, CodePath path);
+    Decoder(const CipherTable& table, const MessageSink& show, const TextSink& write, CodePath path,
+            DecoderThreads threads);
 
     std::size_t decode(std::string_view part, std::size_t offset, bool last)
     {
@@ -230,8 +352,31 @@ public:
     void finish() { plain_.finish(); }
 
 private:
+    // A slice read on a thread of its own, and what it leaves for the join.
+    struct Slice {
+        Slice(const MessageSink& show, const TextSink& write) : plain(show, write) { plain.keepWarnings(warnings); }
+        PlainWriter plain;
+        PieceCache cache;
+        std::vector<TextPlace> warnings;
+        // Where its last piece ends.
+        const char* readTo = nullptr;
+        // An error or too many warnings: the slice is read again in order.
+        bool failed = false;
+    };
+
     template <bool kBlankCharacters>
     std::size_t decodeOf(std::string_view part, std::size_t offset, bool last);
+    // Reads the pieces of the part that end before readEnd; gives where the
+    // last of them ends.
+    template <bool kBlankCharacters>
+    const char* readSlices(std::string_view part, std::size_t offset, const char* readEnd);
+    // The same for the pieces that end in [begin, end), the part readable
+    // up to textEnd.
+    template <bool kBlankCharacters>
+    const char* readPieces(PlainWriter& plain, PieceCache& cache, const char* begin, const char* end,
+                           const char* textEnd) const;
+    // Where the slices of [begin, end) start, and end.
+    std::vector<const char*> sliceCuts(const char* begin, const char* end) const;
 
     // The character of a packed number the table does not hold.
     static constexpr int kNoCharacter = PlainWriter::kNoCharacter;
@@ -239,27 +384,21 @@ private:
     int characterOfPiece(std::string_view piece) const;
     int characterOfValue(std::uint32_t value) const;
 
-    // A short piece's bytes, then zeros, and in the last byte its length: so
-    // equal keys are equal pieces.
-    struct PieceKey {
-        std::uint64_t head = 0;
-        std::uint64_t tail = 0;
-        bool operator==(const PieceKey&) const = default;
-    };
-    static constexpr std::size_t kKeyBytes = sizeof(PieceKey);
+    static constexpr std::size_t kKeyBytes = sizeof(PieceCache::Key);
     // Encryption packs no number in more symbols than this.
     static constexpr std::size_t kShortPiece = kKeyBytes - 1;
-    // What no piece has: a length of 255.
-    static constexpr PieceKey kEmptySlot{0, ~std::uint64_t{0}};
 
     // The character of a piece of up to kShortPiece bytes, with kKeyBytes
     // bytes readable from its start.
-    int characterOfShortPiece(const char* piece, std::size_t length);
-    int findOrRememberPiece(PieceKey key, std::string_view piece);
-    void forgetPieces();
-    static std::size_t slotOf(const PieceKey& key);
+    int characterOfShortPiece(PieceCache& cache, const char* piece, std::size_t length) const
+    {
+        const PieceCache::Key key{load64(piece) & headBytes_[length],
+                                  (load64(piece + 8) & tailBytes_[length]) | lengthByte_[length]};
+        return cache.find(key, [&] { return characterOfPiece({piece, length}); });
+    }
 
     const CodePath path_;
+    const DecoderThreads threads_;
     DigitsOfBytes digits_;
 
     // Values below this, as the generator draws them, are looked up directly.
@@ -276,22 +415,21 @@ private:
     std::array<std::uint64_t, kShortPiece + 1> tailBytes_;
     std::array<std::uint64_t, kShortPiece + 1> lengthByte_;
 
-    struct alignas(32) RememberedPiece {
-        PieceKey key;
-        int character;
-    };
-    static constexpr int kSlotBits = 11;
-    static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
-    std::vector<RememberedPiece> remembered_;
-    std::size_t rememberedCount_ = 0;
+    const MessageSink& show_;
+    const TextSink& write_;
+    PieceCache cache_;
     PlainWriter plain_;
+    // Kept from part to part, so that their room is made once.
+    std::vector<std::unique_ptr<Slice>> slices_;
 };
 
 CipherTextDecoder::Decoder::Decoder(const CipherTable& table, const MessageSink& show, const TextSink& write,
-                                    CodePath path)
+                                    CodePath path, DecoderThreads threads)
     : path_(path),
+      threads_(threads),
       digits_(digitsOfSymbols(table.PackingSymbols)),
-      remembered_(kSlots, {kEmptySlot, kNoCharacter}),
+      show_(show),
+      write_(write),
       plain_(show, write)
 {
     // The character of each value: that of the first entry of Numbers equal
@@ -330,34 +468,114 @@ std::size_t CipherTextDecoder::Decoder::decodeOf(std::string_view part, std::siz
 {
     plain_.placePart(part.data(), offset);
     plain_.expect(part.size() / 2 + 16);
-    const char* const textEnd = part.data() + part.size();
-    const char* start = part.data();
-    const char* block = start;
-    for (; last ? block < textEnd : static_cast<std::size_t>(textEnd - block) >= kBlock + kKeyBytes; block += kBlock) {
-        const auto left = static_cast<std::size_t>(textEnd - block);
-        const std::uint64_t separators = left >= kBlock ? separatorsIn(block, path_) : separatorsInLast(block, left, path_);
-        // The pieces that end in this block and have their key read.
-        const std::size_t shortBelow = left >= kBlock + kKeyBytes ? kShortPiece + 1 : 0;
-        plain_.makeRoomForPieces(kBlock);
-        for (std::uint64_t all = separators; all != 0; all &= all - 1) {
-            const char* const end = block + static_cast<unsigned>(std::countr_zero(all));
-            const auto length = static_cast<std::size_t>(end - start);
-            plain_.add<kBlankCharacters>(
-                length < shortBelow ? characterOfShortPiece(start, length) : characterOfPiece({start, length}),
-                start, length);
-            plain_.endWordIf<kBlankCharacters>(*end == kWordSeparator);
-            start = end + 1;
-        }
-    }
+    const std::size_t wholeBlocks = part.size() >= kBlock + kKeyBytes ? (part.size() - kBlock - kKeyBytes) / kBlock + 1 : 0;
+    const char* const readEnd = part.data() + (last ? part.size() : wholeBlocks * kBlock);
+    const char* const start = readSlices<kBlankCharacters>(part, offset, readEnd);
     if (!last) {
         plain_.writeKnown<kBlankCharacters>();
         return static_cast<std::size_t>(start - part.data());
     }
+    const char* const textEnd = part.data() + part.size();
     plain_.makeRoomForPieces(1);
     const auto lastLength = static_cast<std::size_t>(textEnd - start);
     plain_.add<kBlankCharacters>(characterOfPiece({start, lastLength}), start, lastLength);
     plain_.endWordIf<kBlankCharacters>(true);
     return part.size();
+}
+
+// The first slice continues the word being read and shows its warnings as
+// they come; the others are read at once on threads, then joined in order,
+// each one's warnings shown before its text is taken. A slice that ended in
+// an error, or with more warnings than it keeps, is read again here, and
+// the rest of the part with it, as one pass reads it.
+template <bool kBlankCharacters>
+const char* CipherTextDecoder::Decoder::readSlices(std::string_view part, std::size_t offset, const char* readEnd)
+{
+    const char* const textEnd = part.data() + part.size();
+    const std::vector<const char*> cuts = sliceCuts(part.data(), readEnd);
+    const std::size_t count = cuts.size() - 1;
+    if (count == 1) return readPieces<kBlankCharacters>(plain_, cache_, part.data(), readEnd, textEnd);
+
+    // Slice k is read into slices_[k - 1].
+    while (slices_.size() < count - 1) slices_.push_back(std::make_unique<Slice>(show_, write_));
+    for (std::size_t k = 1; k < count; ++k) {
+        Slice& slice = *slices_[k - 1];
+        slice.plain.startSlice(static_cast<std::size_t>(cuts[k + 1] - cuts[k]));
+        slice.plain.placePart(part.data(), offset);
+        slice.failed = false;
+    }
+    const char* start = nullptr;
+    std::exception_ptr firstFault;
+    text::runOnThreads(count, [&](std::size_t k) {
+        if (k == 0) {
+            try {
+                start = readPieces<kBlankCharacters>(plain_, cache_, cuts[0], cuts[1], textEnd);
+            } catch (...) {
+                firstFault = std::current_exception();
+            }
+            return;
+        }
+        Slice& slice = *slices_[k - 1];
+        try {
+            slice.readTo = readPieces<kBlankCharacters>(slice.plain, slice.cache, cuts[k], cuts[k + 1], textEnd);
+        } catch (...) {
+            slice.failed = true;
+        }
+    });
+    if (firstFault) std::rethrow_exception(firstFault);
+    for (std::size_t k = 1; k < count; ++k) {
+        Slice& slice = *slices_[k - 1];
+        if (slice.failed) return readPieces<kBlankCharacters>(plain_, cache_, cuts[k], readEnd, textEnd);
+        for (const TextPlace place : slice.warnings) plain_.warn(place);
+        plain_.take(slice.plain);
+        start = slice.readTo;
+    }
+    return start;
+}
+
+template <bool kBlankCharacters>
+const char* CipherTextDecoder::Decoder::readPieces(PlainWriter& plain, PieceCache& cache, const char* begin,
+                                                   const char* end, const char* textEnd) const
+{
+    const char* start = begin;
+    for (const char* block = begin; block < end; block += kBlock) {
+        const auto readable = static_cast<std::size_t>(textEnd - block);
+        std::uint64_t separators =
+            readable >= kBlock ? separatorsIn(block, path_) : separatorsInLast(block, readable, path_);
+        const auto left = static_cast<std::size_t>(end - block);
+        if (left < kBlock) separators &= (std::uint64_t{1} << left) - 1;
+        // The pieces that end in this block and have their key read.
+        const std::size_t shortBelow = readable >= kBlock + kKeyBytes ? kShortPiece + 1 : 0;
+        plain.makeRoomForPieces(kBlock);
+        for (std::uint64_t all = separators; all != 0; all &= all - 1) {
+            const char* const pieceEnd = block + static_cast<unsigned>(std::countr_zero(all));
+            const auto length = static_cast<std::size_t>(pieceEnd - start);
+            plain.add<kBlankCharacters>(length < shortBelow ? characterOfShortPiece(cache, start, length)
+                                                            : characterOfPiece({start, length}),
+                                        start, length);
+            plain.endWordIf<kBlankCharacters>(*pieceEnd == kWordSeparator);
+            start = pieceEnd + 1;
+        }
+    }
+    return start;
+}
+
+std::vector<const char*> CipherTextDecoder::Decoder::sliceCuts(const char* begin, const char* end) const
+{
+    const auto size = static_cast<std::size_t>(end - begin);
+    const std::size_t count =
+        std::clamp<std::size_t>(size / std::max<std::size_t>(threads_.smallest, 1), 1, std::max<std::size_t>(threads_.threads, 1));
+    std::vector<const char*> cuts{begin};
+    for (std::size_t k = 1; k < count; ++k) {
+        const char* const from = std::max(cuts.back(), begin + size / count * k);
+        const void* const separator = std::memchr(from, kWordSeparator, static_cast<std::size_t>(end - from));
+        if (separator == nullptr) break;
+        const char* const cut = static_cast<const char*>(separator) + 1;
+        if (cut == end) break;
+        cuts.push_back(cut);
+    }
+    cuts.push_back(end);
+    return cuts;
 }
 
 int CipherTextDecoder::Decoder::characterOfPiece(std::string_view piece) const
@@ -380,46 +598,9 @@ int CipherTextDecoder::Decoder::characterOfValue(std::uint32_t value) const
     return found == sparseCharacters_.end() ? kNoCharacter : found->second;
 }
 
-int CipherTextDecoder::Decoder::characterOfShortPiece(const char* piece, std::size_t length)
-{
-    const PieceKey key{load64(piece) & headBytes_[length],
-                       (load64(piece + 8) & tailBytes_[length]) | lengthByte_[length]};
-    const RememberedPiece& remembered = remembered_[slotOf(key)];
-    if (remembered.key == key) [[likely]]
-        return remembered.character;
-    return findOrRememberPiece(key, {piece, length});
-}
-
-int CipherTextDecoder::Decoder::findOrRememberPiece(PieceKey key, std::string_view piece)
-{
-    std::size_t slot = slotOf(key);
-    for (; !(remembered_[slot].key == kEmptySlot); slot = (slot + 1) % kSlots)
-        if (remembered_[slot].key == key) return remembered_[slot].character;
-    const int character = characterOfPiece(piece);
-    // Half full, the slots are cleared, so that a piece is soon found.
-    if (rememberedCount_ == kSlots / 2) {
-        forgetPieces();
-        slot = slotOf(key);
-    }
-    remembered_[slot] = {key, character};
-    ++rememberedCount_;
-    return character;
-}
-
-void CipherTextDecoder::Decoder::forgetPieces()
-{
-    std::fill(remembered_.begin(), remembered_.end(), RememberedPiece{kEmptySlot, kNoCharacter});
-    rememberedCount_ = 0;
-}
-
-std::size_t CipherTextDecoder::Decoder::slotOf(const PieceKey& key)
-{
-    return static_cast<std::size_t>(((key.head ^ key.tail) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
-}
-
 CipherTextDecoder::CipherTextDecoder(const CipherTable& table, const MessageSink& show, const TextSink& write,
-                                     CodePath path)
-    : decoder_(std::make_unique<Decoder>(table, show, write, path))
+                                     CodePath path, DecoderThreads threads)
+    : decoder_(std::make_unique<Decoder>(table, show, write, path, threads))
 {
 }
 
@@ -433,11 +614,11 @@ std::size_t CipherTextDecoder::decode(std::string_view part, std::size_t offset,
 void CipherTextDecoder::finish() { decoder_->finish(); }
 
 std::string DecodeCipherText(const CipherTable& table, const MessageSink& show, std::string_view cipherText,
-                             CodePath path)
+                             CodePath path, DecoderThreads threads)
 {
     std::string plain;
     const TextSink write = [&plain](std::string_view piece) { plain.append(piece); };
-    CipherTextDecoder decoder(table, show, write, path);
+    CipherTextDecoder decoder(table, show, write, path, threads);
     decoder.decode(cipherText, 0, true);
     decoder.finish();
     return plain;

@@ -11,6 +11,7 @@
 #include "platform/text/files.h"
 #include "platform/text/input_text.h"
 #include "platform/text/line_list.h"
+#include "platform/text/processors.h"
 
 #include <unistd.h>
 #ifdef __linux__
@@ -18,6 +19,7 @@
 #endif
 
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <optional>
 #include <thread>
@@ -311,12 +313,17 @@ int runDecrypt(const Options& options, const Terminal& terminal)
     Boxes boxes(terminal, Boxes::Warnings::PackedNumbers, options.allWarnings);
     MemoInput input(terminal, boxes.places());
     OutputText output(terminal.text);
-    // In slices, so that the UTF-8 of a long text is never held whole.
-    const cipher::TextSink write = [&output](std::string_view piece) {
-        constexpr std::size_t kSlice = 1u << 20;
-        for (std::size_t from = 0; from < piece.size(); from += kSlice)
-            if (!text::writeAll(STDOUT_FILENO, output.convert(piece.substr(from, kSlice))))
-                throw text::streamWriteError();
+    // In parts, so that the UTF-8 of a long text is never held whole, each
+    // converted on threads.
+    const std::function<void(std::string_view)> writeOut = [](std::string_view bytes) {
+        if (!text::writeAll(STDOUT_FILENO, bytes)) throw text::streamWriteError();
+    };
+    const cipher::TextSink write = [&output, &writeOut](std::string_view piece) {
+        constexpr std::size_t kPart = 4u << 20;
+        constexpr std::size_t kSmallestSlice = 512u << 10;
+        static const std::size_t threads = std::min<std::size_t>(text::usableProcessors(), 8);
+        for (std::size_t from = 0; from < piece.size(); from += kPart)
+            output.convertInSlices(piece.substr(from, kPart), threads, kSmallestSlice, writeOut);
     };
     return boxes.status([&] {
         if (!cipher::DecryptStream(input, table, boxes.sink(), write)) return false;

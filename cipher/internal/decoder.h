@@ -15,17 +15,28 @@
 
 namespace cipher {
 
+// How a long part of a cipher text is read on threads: in at most threads
+// slices at once, none shorter than smallest bytes.
+struct DecoderThreads {
+    std::size_t threads = 1;
+    std::size_t smallest = 1;
+};
+// The processors this process may use, at most eight, in slices of 1 MiB.
+DecoderThreads programDecoderThreads();
+
 // The plain text of a cipher text that comes a part at a time: each word
 // text trimmed and followed by one space, and the whole trimmed. Shows the
 // warning for each packed number whose value the table does not hold, in
 // text order; a packed number of more than 31 digits throws
 // invalidInteger("2147483648"). The plain text goes to write as soon as it
 // is known: what may still be trimmed is held back. The path finds the
-// separators; the tests take each.
+// separators, and threads say how a long part is split; the tests take
+// each.
 class CipherTextDecoder {
 public:
     CipherTextDecoder(const CipherTable& table, const MessageSink& show, const TextSink& write,
-                      text::CodePath path = text::kProgramPath);
+                      text::CodePath path = text::kProgramPath,
+                      DecoderThreads threads = programDecoderThreads());
     ~CipherTextDecoder();
     CipherTextDecoder(const CipherTextDecoder&) = delete;
     CipherTextDecoder& operator=(const CipherTextDecoder&) = delete;
@@ -45,12 +56,14 @@ private:
 
 // The plain text of a whole cipher text, as above.
 std::string DecodeCipherText(const CipherTable& table, const MessageSink& show,
-                             std::string_view cipherText, text::CodePath path = text::kProgramPath);
+                             std::string_view cipherText, text::CodePath path = text::kProgramPath,
+                             DecoderThreads threads = programDecoderThreads());
 
 // The Decrypt commands of commands.h along the given path.
 std::optional<std::string> Decrypt(std::string_view memoText, const std::filesystem::path& table,
                                    const MessageSink& show, text::CodePath path);
 bool DecryptStream(MemoSource& memo, const std::filesystem::path& table, const MessageSink& show,
-                   const TextSink& write, std::size_t piece, text::CodePath path);
+                   const TextSink& write, std::size_t piece, text::CodePath path,
+                   DecoderThreads threads = programDecoderThreads());
 
 }  // namespace cipher

@@ -221,6 +221,58 @@ TEST_P(DecryptModel, PlainTextTwiceAsLongAsTheCipherText)
     expectAsTheRulesSay(text);
 }
 
+// A long part is read in slices on threads, cut after word separators:
+// every text, cut at every seam that slices of 1, 2 or 5 bytes on up to 64
+// threads make, gives the text, the warnings with their places and the
+// error of one pass, handed over whole or in pieces.
+TEST_P(DecryptModel, SlicesOnThreadsReadAsOnePass)
+{
+    struct Slicing {
+        cipher::DecoderThreads threads;
+        std::size_t piece;
+    };
+    constexpr std::size_t kWhole = std::size_t{1} << 30;
+    const Slicing slicings[] = {
+        {{2, 1}, kWhole},  {{3, 2}, kWhole},  {{5, 5}, kWhole}, {{8, 1}, kWhole},
+        {{64, 1}, kWhole}, {{64, 2}, kWhole}, {{64, 5}, kWhole}, {{8, 1}, 100},
+        {{3, 1}, 7},
+    };
+    const auto expectSame = [this, &slicings](const std::string& text) {
+        const Outcome one = decryptInSlices(text, GetParam(), {1, 1}, kWhole);
+        for (const Slicing& slicing : slicings) {
+            SCOPED_TRACE(testing::Message() << slicing.threads.threads << " threads, slices of at least "
+                                            << slicing.threads.smallest << ", pieces of " << slicing.piece << "\n"
+                                            << testing::PrintToString(text));
+            const Outcome sliced = decryptInSlices(text, GetParam(), slicing.threads, slicing.piece);
+            ASSERT_EQ(sliced.error, one.error);
+            ASSERT_EQ(sliced.boxes, one.boxes);
+            ASSERT_EQ(sliced.leftOut, one.leftOut);
+            ASSERT_EQ(sliced.memo, one.memo);
+        }
+    };
+    for (int round = 0; round < 200; ++round) {
+        const std::string characters = randomCharacters();
+        const std::string symbols = randomSymbols();
+        writeTable(characters, randomNumbersLine(characters.size() + below(3) - 1), symbols);
+        std::string text = randomText(symbols, below(120));
+        // Blank characters and blank runs across the seams.
+        for (std::size_t k = below(8); k > 0; --k) text.insert(below(text.size() + 1), below(2) == 0 ? " ; " : ";;");
+        expectSame(text);
+    }
+    // Words of blanks only, trimmed to nothing, at both ends and between.
+    writeTable(" a\t", "0`1`2`");
+    expectSame(";,;" + s({16}) + ";,,;" + s({16}) + "," + s({16, 1}) + ";;;,;" + s({16}) + ";");
+    // Words with blanks at both ends, whose trimming waits for a later part.
+    std::string blankEnds;
+    for (int k = 0; k < 300; ++k) blankEnds += k % 3 == 0 ? "," + s({16}) + ",;" : s({16, 1}) + "," + s({16}) + ";";
+    expectSame(blankEnds);
+    // More warnings than a slice keeps: read again in order.
+    writeTable("a", "1`");
+    std::string unknown;
+    for (int k = 0; k < 20000; ++k) unknown += k % 7 == 0 ? s({16}) + ";" : s({17}) + ",";
+    expectSame(unknown);
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, DecryptModel, testing::ValuesIn(text::builtCodePaths()),
                          [](const auto& info) { return text::nameOf(info.param); });
 

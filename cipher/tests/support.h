@@ -92,6 +92,24 @@ protected:
             memo);
     }
 
+    // Decrypt handed the text in pieces of `piece` bytes, its parts read in
+    // slices on threads as given.
+    Outcome decryptInSlices(std::string_view memo, text::CodePath path, cipher::DecoderThreads threads,
+                            std::size_t piece)
+    {
+        return run(
+            [&](std::string_view m, const std::filesystem::path& t, const cipher::MessageSink& show)
+                -> std::optional<std::string> {
+                test_support::MemoInPieces source(m);
+                std::string written;
+                if (!cipher::DecryptStream(source, t, show, [&](std::string_view w) { written += w; }, piece, path,
+                                           threads))
+                    return std::nullopt;
+                return written;
+            },
+            memo);
+    }
+
     std::filesystem::path tablePath() const { return folder_ / "LORVE.dat"; }
 
 private:

@@ -3,6 +3,7 @@
 #include "platform/text/cp1251.h"
 #include "platform/text/errors.h"
 #include "platform/text/files.h"
+#include "platform/text/processors.h"
 #include "platform/text/text_format.h"
 
 #include <unistd.h>
@@ -104,6 +105,40 @@ void appendUtf8AsCp1251(std::string& out, std::string_view utf8, std::size_t sta
     for (const std::string& part : parts) out += part;
 }
 
+namespace {
+
+// The UTF-8 of Windows-1251 bytes at out, less the CR of each CR LF; a CR
+// that ends them is held (heldCr), and one held before them written unless
+// an LF starts them. Gives the end of what was written.
+char* utf8LinesInto(std::string_view cp1251, char* out, bool& heldCr)
+{
+    if (heldCr && cp1251.front() != '\n') *out++ = '\r';
+    heldCr = false;
+    for (std::size_t from = 0;;) {
+        const std::size_t cr = std::min(cp1251.find('\r', from), cp1251.size());
+        out = text::cp1251ToUtf8Into(cp1251.substr(from, cr - from), out);
+        if (cr == cp1251.size()) return out;
+        if (cr + 1 == cp1251.size()) {
+            heldCr = true;
+            return out;
+        }
+        if (cp1251[cr + 1] != '\n') *out++ = '\r';
+        from = cr + 1;
+    }
+}
+
+}  // namespace
+
+char* OutputText::room(std::size_t bytes)
+{
+    const std::size_t room = text::kMaxUtf8PerByte * bytes + 1;
+    if (room_ < room) {
+        converted_.reset(new char[room]);
+        room_ = room;
+    }
+    return converted_.get();
+}
+
 std::string_view OutputText::convert(std::string_view cp1251)
 {
     if (encoding_ == Encoding::Windows1251 || cp1251.empty()) return cp1251;
@@ -111,28 +146,47 @@ std::string_view OutputText::convert(std::string_view cp1251)
     if (!heldCr_ && cp1251.find('\r') == std::string_view::npos &&
         text::asciiPrefix(cp1251) == cp1251.size())
         return cp1251;
+    char* const out = room(cp1251.size());
+    return {out, static_cast<std::size_t>(utf8LinesInto(cp1251, out, heldCr_) - out)};
+}
 
-    const std::size_t room = text::kMaxUtf8PerByte * cp1251.size() + 1;
-    if (room_ < room) {
-        converted_.reset(new char[room]);
-        room_ = room;
+void OutputText::convertInSlices(std::string_view cp1251, std::size_t threads, std::size_t smallest,
+                                 const std::function<void(std::string_view)>& write)
+{
+    const std::size_t count =
+        std::clamp<std::size_t>(cp1251.size() / std::max<std::size_t>(smallest, 1), 1, std::max<std::size_t>(threads, 1));
+    // A plain text is mostly letters: the test for ASCII ends at the first.
+    if (encoding_ == Encoding::Windows1251 || count == 1 || text::asciiPrefix(cp1251) == cp1251.size()) {
+        write(convert(cp1251));
+        return;
     }
-    char* out = converted_.get();
-    if (heldCr_ && cp1251.front() != '\n') *out++ = '\r';
-    heldCr_ = false;
-    // Line by line: the CR of each CR LF is left out.
-    for (std::size_t from = 0;;) {
-        const std::size_t cr = std::min(cp1251.find('\r', from), cp1251.size());
-        out = text::cp1251ToUtf8Into(cp1251.substr(from, cr - from), out);
-        if (cr == cp1251.size()) break;
-        if (cr + 1 == cp1251.size()) {
-            heldCr_ = true;
-            break;
-        }
-        if (cp1251[cr + 1] != '\n') *out++ = '\r';
-        from = cr + 1;
+    // No slice but the last ends in a CR, which the next one's LF decides.
+    std::vector<std::size_t> cuts{0};
+    for (std::size_t k = 1; k < count; ++k) {
+        std::size_t at = std::max(cuts.back(), cp1251.size() / count * k);
+        while (at < cp1251.size() && cp1251[at - 1] == '\r') ++at;
+        if (at == cp1251.size()) break;
+        if (at > cuts.back()) cuts.push_back(at);
     }
-    return {converted_.get(), static_cast<std::size_t>(out - converted_.get())};
+    cuts.push_back(cp1251.size());
+    // Each slice is converted at three bytes for each byte before it, and
+    // those after the first one byte further, past the CR held before it.
+    char* const out = room(cp1251.size());
+    const std::size_t slices = cuts.size() - 1;
+    const auto sliceStart = [&](std::size_t k) { return out + text::kMaxUtf8PerByte * cuts[k] + (k == 0 ? 0 : 1); };
+    std::vector<char*> ends(slices);
+    // Only a CR held before the first slice, and one that ends the last,
+    // cross a slice's ends.
+    bool heldBefore = heldCr_;
+    bool heldAfter = false;
+    const auto convertSlice = [&](std::size_t k) {
+        bool noCr = false;
+        ends[k] = utf8LinesInto(cp1251.substr(cuts[k], cuts[k + 1] - cuts[k]), sliceStart(k),
+                                k == 0 ? heldBefore : k + 1 == slices ? heldAfter : noCr);
+    };
+    text::runOnThreads(slices, convertSlice);
+    heldCr_ = slices == 1 ? heldBefore : heldAfter;
+    for (std::size_t k = 0; k < slices; ++k) write({sliceStart(k), static_cast<std::size_t>(ends[k] - sliceStart(k))});
 }
 
 std::string OutputText::finish()

@@ -4,6 +4,7 @@
 // Windows-1251 bytes that the commands work on.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,10 +81,18 @@ public:
     // The bytes to write for the piece: the piece itself in Windows-1251,
     // else a view of this object's buffer, valid until the next call.
     std::string_view convert(std::string_view cp1251);
+    // The bytes of the piece, as convert gives them, handed to write in
+    // slices: a long piece of UTF-8 is converted on up to `threads` threads
+    // at once, in slices of at least `smallest` bytes.
+    void convertInSlices(std::string_view cp1251, std::size_t threads, std::size_t smallest,
+                         const std::function<void(std::string_view)>& write);
     // A CR held back at the end of the last piece.
     std::string finish();
 
 private:
+    // Room for the UTF-8 of so many bytes.
+    char* room(std::size_t bytes);
+
     Encoding encoding_;
     bool heldCr_ = false;
     // Room for the longest UTF-8 of a piece so far, never filled ahead.

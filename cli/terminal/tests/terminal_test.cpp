@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,10 +42,30 @@ const PiecesCase kPiecesCases[] = {
     {"LoneCrStays", {"a\rb\r", "c"}, "a\rb\rc"},
     {"CrAtTheVeryEnd", {"a\r"}, "a\r"},
     {"RussianLetters", {"\xE0\xE1 \xA8\r\n"}, "аб Ё\n"},
+    {"BreaksAmongLetters",
+     {"\xE0\r\n\r\r\n\xE1\r\xE2\n\n\r", "\n\xFF\xC0 a\r\r", "\r\n\xE0\xE0\xE0\xE0\r"},
+     "а\n\r\nб\rв\n\n\nяА a\r\r\nаааа\r"},
+    {"OnlyCrs", {"\xE0\r\r\r\r\r\r\r", "\r\r\r\r\n"}, "а\r\r\r\r\r\r\r\r\r\r\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Terminal, OutputInUtf8, testing::ValuesIn(kPiecesCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The same pieces converted in slices on threads, cut wherever slices of
+// 1, 2 or 5 bytes on up to 64 threads cut them, CR LF split by a seam or by
+// the pieces, give what one conversion gives.
+TEST_P(OutputInUtf8, InSlicesOnThreadsAsInOnePass)
+{
+    for (const std::size_t threads : {2, 3, 7, 64})
+        for (const std::size_t smallest : {1, 2, 5}) {
+            cli::OutputText output(Encoding::Utf8);
+            std::string written;
+            const std::function<void(std::string_view)> write = [&written](std::string_view bytes) { written += bytes; };
+            for (const std::string& piece : GetParam().pieces) output.convertInSlices(piece, threads, smallest, write);
+            written += output.finish();
+            EXPECT_EQ(written, GetParam().utf8) << threads << " threads, slices of " << smallest;
+        }
+}
 
 TEST(OutputInWindows1251, KeepsTheBytes)
 {
