@@ -136,21 +136,22 @@ void TForm1::N2Click()
 
 void TForm1::openTextFile(const std::filesystem::path& path)
 {
-    // Read and converted while the window goes on.
+    // Read and converted while the window goes on; the text then goes in
+    // while it goes on too.
     struct Opened {
         text::TextFile file;
-        std::optional<ui::PreparedMemoText> cp1251;
+        std::optional<ui::PreparedMemoText> text;
     };
     Opened opened = ui::resultOffTheEventLoop<Opened>(this, [&] {
         Opened read{text::readTextFile(path, ui::kMemoCapacity), std::nullopt};
-        if (read.file.format.encoding == text::Encoding::Windows1251) read.cp1251.emplace(read.file.cp1251);
+        if (read.file.format.encoding == text::Encoding::Windows1251)
+            read.text.emplace(std::string_view(read.file.cp1251));
+        else
+            read.text.emplace(std::u16string_view(read.file.unicode));
         return read;
     });
     const text::TextFile& file = opened.file;
-    if (opened.cp1251)
-        Memo1->setMemoText(std::move(*opened.cp1251));
-    else
-        Memo1->setUnicodeText(file.unicode);
+    Memo1->setMemoText(std::move(*opened.text));
     textFormat_->opened(file.format);
     if (file.falseMark)
         ui::showErrorBox(this, "Кодировка файла", falseMarkNote(path, *file.falseMark), ui::BoxIcon::Information);

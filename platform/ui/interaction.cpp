@@ -1,5 +1,6 @@
 #include "platform/ui/interaction.h"
 
+#include "platform/ui/internal/busy_cursor.h"
 #include "platform/ui/qt_interaction.h"
 #include "platform/ui/internal/system_file_dialogs.h"
 
@@ -37,7 +38,18 @@ void setFileDialogs(std::unique_ptr<FileDialogs> dialogs) { dialogsSlot() = std:
 void setWebBrowser(std::unique_ptr<WebBrowser> browser) { browserSlot() = std::move(browser); }
 
 bool isModalOpen() { return openModals > 0; }
-ModalScope::ModalScope() { ++openModals; }
-ModalScope::~ModalScope() { --openModals; }
+// A box or dialog that waits for the user shows the normal cursor, whatever
+// work waits for its answer.
+ModalScope::ModalScope()
+{
+    ++openModals;
+    detail::followBusyCursor();
+}
+
+ModalScope::~ModalScope()
+{
+    --openModals;
+    detail::followBusyCursor();
+}
 
 }  // namespace ui

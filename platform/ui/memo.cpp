@@ -6,6 +6,7 @@
 #include "platform/text/memo_text.h"
 #include "platform/text/text_format.h"
 #include "platform/ui/internal/long_text.h"
+#include "platform/ui/off_loop.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QUrl>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -236,6 +238,45 @@ PreparedMemoText::PreparedMemoText(std::string_view bytes)
     if (static_cast<std::size_t>(qtText_.size()) + shape.breaks > kMemoCapacity)
         throw text::memoCapacityExceeded();
     longestLine_ = shape.longestLine;
+    measure();
+}
+
+PreparedMemoText::PreparedMemoText(std::u16string_view text)
+{
+    qtText_.resize(static_cast<qsizetype>(text.size()));
+    QChar* write = qtText_.data();
+    std::size_t memoTextSize = 0;
+    int line = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (unit == u'\r' || unit == u'\n') {
+            if (unit == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+            *write++ = QLatin1Char('\n');
+            memoTextSize += 2;  // CR LF
+            longestLine_ = std::max(longestLine_, line);
+            line = 0;
+            continue;
+        }
+        if (unit == QChar::ParagraphSeparator) {
+            paragraphSeparators_.push_back(static_cast<int>(write - qtText_.data()));
+            *write++ = QChar(QChar::LineSeparator);
+        } else {
+            *write++ = QChar(unit);
+        }
+        // The second half of a pair is no character of its own.
+        if (QChar::isLowSurrogate(unit) && i > 0 && QChar::isHighSurrogate(text[i - 1])) continue;
+        ++memoTextSize;
+        ++line;
+    }
+    qtText_.truncate(write - qtText_.data());
+    if (memoTextSize > kMemoCapacity) throw text::memoCapacityExceeded();
+    longestLine_ = std::max(longestLine_, line);
+    measure();
+}
+
+void PreparedMemoText::measure()
+{
+    drawnAlone_ = longestLine_ >= kLongLine && detail::drawsCharacterByCharacter(qtText_);
 }
 
 void TMemo::setMemoText(std::string_view bytes) { setMemoText(PreparedMemoText(bytes)); }
@@ -243,28 +284,12 @@ void TMemo::setMemoText(std::string_view bytes) { setMemoText(PreparedMemoText(b
 void TMemo::setMemoText(PreparedMemoText text)
 {
     chooseWrapMode(text.longestLine_);
-    replaceAll(text.qtText_, {});
+    replaceAll(text);
 }
 
 void TMemo::copyTextFrom(const TMemo& source) { setUnicodeText(source.unicodeText()); }
 
-void TMemo::setUnicodeText(std::u16string_view text)
-{
-    QString qtText;
-    qtText.reserve(static_cast<qsizetype>(text.size()));
-    std::vector<int> paragraphSeparators;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i];
-        if (unit == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
-        if (unit == QChar::ParagraphSeparator) {
-            paragraphSeparators.push_back(static_cast<int>(qtText.size()));
-            qtText += QChar(QChar::LineSeparator);
-            continue;
-        }
-        qtText += QChar(unit == u'\r' ? u'\n' : unit);
-    }
-    replaceWithinCapacity(qtText, paragraphSeparators);
-}
+void TMemo::setUnicodeText(std::u16string_view text) { setMemoText(PreparedMemoText(text)); }
 
 std::u16string TMemo::unicodeText() const
 {
@@ -286,28 +311,6 @@ bool TMemo::holdsParagraphSeparatorAt(int position) const
     bool found = false;
     forEachParagraphSeparator(block, block, [&](int at) { found = found || at == position; });
     return found;
-}
-
-void TMemo::replaceWithinCapacity(const QString& qtText, const std::vector<int>& paragraphSeparators)
-{
-    std::size_t memoTextSize = 0;
-    int longestLine = 0;
-    int line = 0;
-    for (qsizetype i = 0; i < qtText.size(); ++i) {
-        if (isBreak(qtText[i].unicode())) {
-            memoTextSize += 2;  // CR LF
-            longestLine = std::max(longestLine, line);
-            line = 0;
-            continue;
-        }
-        // The second half of a pair is no character of its own.
-        if (qtText[i].isLowSurrogate() && i > 0 && qtText[i - 1].isHighSurrogate()) continue;
-        ++memoTextSize;
-        ++line;
-    }
-    if (memoTextSize > kMemoCapacity) throw text::memoCapacityExceeded();
-    chooseWrapMode(std::max(longestLine, line));
-    replaceAll(qtText, paragraphSeparators);
 }
 
 void TMemo::addLine(std::string_view line)
@@ -428,6 +431,10 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event)
 
 void TMemo::paintEvent(QPaintEvent* event)
 {
+    if (pictureBefore_) {
+        QPainter(viewport()).drawPixmap(0, 0, *pictureBefore_);
+        return;
+    }
     if (drawsRowsItself())
         rows_->paint(event);
     else
@@ -523,7 +530,10 @@ bool TMemo::eventFilter(QObject* watched, QEvent* event)
 {
     // Qt's caret blinks by asking where the caret is, which has Qt look its
     // whole line through; the rows blink the caret they draw themselves.
-    if (watched == textControl_ && event->type() == QEvent::Timer && drawsRowsItself()) return true;
+    // Nor does it blink while a replacement goes in, the layout not yet
+    // knowing the text.
+    if (watched == textControl_ && event->type() == QEvent::Timer && (drawsRowsItself() || pictureBefore_))
+        return true;
     return QPlainTextEdit::eventFilter(watched, event);
 }
 
@@ -545,53 +555,115 @@ void TMemo::timerEvent(QTimerEvent* event)
         QPlainTextEdit::timerEvent(event);
 }
 
-void TMemo::replaceAll(const QString& qtText, const std::vector<int>& paragraphSeparators)
+namespace {
+
+// How much of a text goes in, or out, in one step: a few milliseconds of
+// Qt's work even where every character is a line break.
+constexpr int kSliceCharacters = 8192;
+constexpr std::size_t kSeparatorsPerStep = 4096;
+
+// Where a slice from the position ends: never between the halves of a pair.
+qsizetype sliceEnd(const QString& text, qsizetype from)
 {
+    qsizetype end = std::min(text.size(), from + kSliceCharacters);
+    if (end < text.size() && text[end - 1].isHighSurrogate()) ++end;
+    return end;
+}
+
+}  // namespace
+
+void TMemo::replaceAll(const PreparedMemoText& text)
+{
+    const QString& qtText = text.qtText_;
     // One edit of the document, not setPlainText(), which would empty the
-    // undo history: Ctrl+Z brings back the text this one replaced.
+    // undo history: Ctrl+Z brings back the text this one replaced. The edit
+    // block stays open while the text goes in slice by slice, the event loop
+    // going on in between: Qt's layout and the memo's rows hear of the
+    // change, and lay out and paint, only once the text is whole.
     // Inside the edit block, and by position, the cursor lays nothing out:
     // outside it every move would lay out the line it lands in, megabytes
     // for a cipher text.
-    replacing_ = Replacement{qtText, wrapsAnywhere() && detail::drawsCharacterByCharacter(qtText)};
+    replacing_ = Replacement{qtText, text.drawnAlone_};
     const int oldLength = document()->characterCount() - 1;
     // A caret put at the start of a text the memo draws itself would make
     // Qt look the whole of its line through for the caret's place; the caret
-    // is put there before, and the new text goes in behind it.
+    // is put there before, and the new text goes in behind the old text's
+    // first character, which goes last.
     const bool caretStaysAtStart = replacing_->drawnAlone && oldLength > 0;
     if (caretStaysAtStart && (textCursor().position() != 0 || textCursor().hasSelection()))
         setTextCursor(QTextCursor(document()));
+    const int kept = caretStaysAtStart ? 1 : 0;
+    if (isVisible() && std::max<qsizetype>(oldLength, qtText.size()) > kSliceCharacters)
+        pictureBefore_ = viewport()->grab();
+
     QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    // In the plain format: the text replaced may end in a paragraph separator.
-    if (caretStaysAtStart) {
-        // After the old text's first character, which goes last.
-        cursor.setPosition(1);
-        cursor.setPosition(oldLength, QTextCursor::KeepAnchor);
-        cursor.insertText(qtText, QTextCharFormat());
-        cursor.setPosition(0);
-        cursor.setPosition(1, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-        cursor.setPosition(document()->characterCount() - 1);
-    } else {
-        cursor.setPosition(oldLength, QTextCursor::KeepAnchor);
-        cursor.insertText(qtText, QTextCharFormat());
-    }
-    if (!paragraphSeparators.empty()) {
-        QTextCharFormat held;
-        held.setProperty(kParagraphSeparator, true);
-        QTextCursor separator(document());
-        for (const int position : paragraphSeparators) {
-            separator.setPosition(position);
-            separator.setPosition(position + 1, QTextCursor::KeepAnchor);
-            separator.mergeCharFormat(held);
+    int oldEnd = oldLength;  // the old text goes from its end on
+    qsizetype inserted = 0;
+    bool keptRemoved = kept == 0;
+    const std::vector<int>& separators = text.paragraphSeparators_;
+    std::size_t marked = 0;
+    const auto step = [&] {
+        if (oldEnd > kept) {
+            int from = std::max(kept, oldEnd - kSliceCharacters);
+            if (from > kept && document()->characterAt(from).isLowSurrogate()) --from;
+            cursor.setPosition(from);
+            cursor.setPosition(oldEnd, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            oldEnd = from;
+        } else if (inserted < qtText.size()) {
+            const qsizetype end = sliceEnd(qtText, inserted);
+            cursor.setPosition(kept + static_cast<int>(inserted));
+            // In the plain format: the text replaced may end in a paragraph separator.
+            cursor.insertText(qtText.sliced(inserted, end - inserted), QTextCharFormat());
+            inserted = end;
+        } else if (!keptRemoved) {
+            cursor.setPosition(0);
+            cursor.setPosition(1, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            keptRemoved = true;
+        } else if (marked < separators.size()) {
+            QTextCharFormat held;
+            held.setProperty(kParagraphSeparator, true);
+            for (const std::size_t end = std::min(separators.size(), marked + kSeparatorsPerStep); marked < end;
+                 ++marked) {
+                cursor.setPosition(separators[marked]);
+                cursor.setPosition(separators[marked] + 1, QTextCursor::KeepAnchor);
+                cursor.mergeCharFormat(held);
+            }
+        } else {
+            return false;
         }
+        return true;
+    };
+    // Whatever stops the replacement, the document hears of what went in as
+    // it is.
+    const auto endEdit = [&] {
+        replacing_.reset();
+        cursor.endEditBlock();
+        pictureBefore_.reset();
+        viewport()->update();
+    };
+    cursor.beginEditBlock();
+    bool finished = false;
+    try {
+        finished = runInStepsOnTheEventLoop(this, step);
+    } catch (...) {
+        endEdit();
+        throw;
+    }
+    if (!finished) {
+        endEdit();
+        throw text::SilentStop{};
     }
     // Qt merges typing that follows a step ending in an insertion into that
     // step, and Ctrl+Z would take both back at once; the step ends in a
     // change of nothing but the last line's format instead.
+    cursor.setPosition(document()->characterCount() - 1);
     cursor.setBlockFormat(cursor.blockFormat());
     cursor.endEditBlock();
     replacing_.reset();
+    pictureBefore_.reset();
+    viewport()->update();
     // As setPlainText() leaves it: the caret at the start, the view on top.
     if (!caretStaysAtStart) setTextCursor(QTextCursor(document()));
 }

@@ -2,6 +2,7 @@
 // A multi-line text box whose text follows the memo rules: Windows-1251
 // bytes, lines separated by CR LF, no break added at the end.
 
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QString>
 #include <QStringList>
@@ -57,17 +58,26 @@ struct MemoOptions {
     bool wantTabs = false;    // false: Tab moves the focus on
 };
 
-// A memo text converted into the memo's own form ahead, on any thread, so
-// that only putting it in is left for the window's thread.
+// A text converted into the memo's own form ahead, on any thread, so that
+// only putting it in is left for the window's thread.
 class PreparedMemoText {
 public:
-    // Refused (text::memoCapacityExceeded) as setMemoText refuses a text too long.
+    // A memo text, as setMemoText takes it. Refused
+    // (text::memoCapacityExceeded) as setMemoText refuses a text too long.
     explicit PreparedMemoText(std::string_view bytes);
+    // A Unicode text, as setUnicodeText takes it; refused alike.
+    explicit PreparedMemoText(std::u16string_view text);
 
 private:
     friend class TMemo;
+    void measure();
+
     QString qtText_;
+    // The positions of the U+2028 in qtText_ that stand for U+2029.
+    std::vector<int> paragraphSeparators_;
     int longestLine_ = 0;
+    // Whether the memo draws the text itself (see kLongLine).
+    bool drawnAlone_ = false;
 };
 
 // The memo's text as it was when taken, to be converted on any thread.
@@ -97,7 +107,11 @@ public:
     std::optional<UnmappableCharacter> firstUnmappable(Charset charset = Charset::Windows1251) const;
     // Sets the text, each lone CR or LF becoming CR LF. Each replacement of
     // the whole text (this, copyTextFrom, setUnicodeText) is one step that
-    // Ctrl+Z takes back, and Ctrl+Y or Ctrl+Shift+Z brings again.
+    // Ctrl+Z takes back, and Ctrl+Y or Ctrl+Shift+Z brings again. A long
+    // text goes in piece by piece while the event loop goes on (see
+    // runInStepsOnTheEventLoop), the memo showing what it showed before
+    // until the whole text is in; the main window closed meanwhile ends the
+    // replacement half-way with text::SilentStop.
     void setMemoText(std::string_view bytes);
     void setMemoText(PreparedMemoText text);
     // Sets the text to the other memo's as it is, characters outside
@@ -148,10 +162,7 @@ protected:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
-    // paragraphSeparators: the positions of the U+2028 in qtText that stand
-    // for U+2029.
-    void replaceWithinCapacity(const QString& qtText, const std::vector<int>& paragraphSeparators = {});
-    void replaceAll(const QString& qtText, const std::vector<int>& paragraphSeparators);
+    void replaceAll(const PreparedMemoText& text);
     void chooseWrapMode(int longestLine);
     void onContentsChange(int position, int removed, int added);
     void followLongLines(int position, int removed, int added);
@@ -174,6 +185,8 @@ private:
         bool drawnAlone;
     };
     std::optional<Replacement> replacing_;
+    // What the memo showed before, shown while a replacement goes in.
+    std::optional<QPixmap> pictureBefore_;
     bool wantReturns_;
     std::function<void(const QStringList&)> onFilesDropped_;
 };

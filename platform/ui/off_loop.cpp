@@ -1,12 +1,17 @@
 #include "platform/ui/off_loop.h"
 
+#include "platform/ui/form.h"
+#include "platform/ui/internal/busy_cursor.h"
+
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 namespace ui {
@@ -53,30 +58,24 @@ private:
     QWidget* window_;
 };
 
-// Work that goes on for more than half a second shows a busy cursor (the
-// arrow with a clock: its boxes still take the mouse) until it ends.
+// Work that goes on for more than half a second is busy (the arrow with a
+// clock: its boxes still take the mouse) until it ends.
 class BusyCursorAfterAWhile {
 public:
     BusyCursorAfterAWhile()
     {
         timer_.setSingleShot(true);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QApplication::setOverrideCursor(Qt::BusyCursor);
-            shown_ = true;
-        });
+        QObject::connect(&timer_, &QTimer::timeout, [this] { busy_.emplace(); });
         timer_.start(500);
     }
-    ~BusyCursorAfterAWhile()
-    {
-        if (shown_) QApplication::restoreOverrideCursor();
-    }
-    BusyCursorAfterAWhile(const BusyCursorAfterAWhile&) = delete;
-    BusyCursorAfterAWhile& operator=(const BusyCursorAfterAWhile&) = delete;
 
 private:
     QTimer timer_;
-    bool shown_ = false;
+    std::optional<detail::BusyWork> busy_;
 };
+
+// How long the window's thread works between two turns of the event loop.
+constexpr qint64 kStepMilliseconds = 20;
 
 }  // namespace
 
@@ -104,6 +103,21 @@ void runOffTheEventLoop(QWidget* window, const std::function<void()>& work)
     while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     worker.join();
     if (failure) std::rethrow_exception(failure);
+}
+
+bool runInStepsOnTheEventLoop(QWidget* window, const std::function<bool()>& step)
+{
+    const InputHold hold(window->window());
+    const BusyCursorAfterAWhile busy;
+    QElapsedTimer sinceTurn;
+    sinceTurn.start();
+    while (step()) {
+        if (sinceTurn.elapsed() < kStepMilliseconds) continue;
+        QCoreApplication::processEvents();
+        sinceTurn.restart();
+        if (TForm::programEnding()) return false;
+    }
+    return true;
 }
 
 }  // namespace ui

@@ -1,7 +1,9 @@
 #pragma once
-// A command's work done on a thread of its own while the window's event
-// loop goes on: the window repaints, moves and answers the window manager
-// meanwhile, and takes no input until the work is done.
+// A command's work done on a thread of its own, or on the window's thread
+// in short steps, while the window's event loop goes on: the window
+// repaints, moves and answers the window manager meanwhile, and takes no
+// input until the work is done. Work that goes on past half a second shows
+// a busy cursor, but not over a box or dialog that waits for the user.
 
 #include <QMetaObject>
 #include <QObject>
@@ -20,6 +22,12 @@ namespace ui {
 // mouse and shortcuts for the window are dropped meanwhile (its boxes take
 // theirs); it still closes. What work throws is thrown here.
 void runOffTheEventLoop(QWidget* window, const std::function<void()>& work);
+
+// Calls step on the window's thread until it returns false, the event loop
+// turning between calls every few milliseconds, the window's input held as
+// above. Returns false, with the rest of the work left undone, once the
+// main window has closed and the program is ending.
+bool runInStepsOnTheEventLoop(QWidget* window, const std::function<bool()>& step);
 
 template <typename Result, typename Work>
 Result resultOffTheEventLoop(QWidget* window, Work&& work)
