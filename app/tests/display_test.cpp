@@ -1,6 +1,6 @@
 // The main window on a real X display, as the window manager meets it: it
-// answers _NET_WM_PING while a long Encrypt runs, and afterwards the screen
-// shows the memo's new text.
+// answers _NET_WM_PING while a long Encrypt runs and while a long file goes
+// in, and afterwards the screen shows the memo's new text.
 
 #include "app/unit1.h"
 #include "app/tests/pinging_manager.h"
@@ -8,6 +8,10 @@
 #include "cipher/testing/table_files.h"
 #include "platform/text/testing/temp_folder.h"
 #include "platform/ui/memo.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTimer>
 
 #include <QApplication>
 #include <QImage>
@@ -68,6 +72,51 @@ TEST(MainWindowOnADisplay, AnswersPingsWhileALongEncryptRunsThenShowsItsResult)
     ASSERT_FALSE(rows.isEmpty());
     const std::string shown = rows.join("").toStdString();
     EXPECT_TRUE(cipherText->starts_with(shown)) << shown.substr(0, 200);
+}
+
+TEST(MainWindowOnADisplay, AnswersPingsWhileALongFileGoesInThenShowsIt)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    test_support::TempFolder folder;
+    // Lines of Windows-1251, 16 MiB of them: Qt builds the blocks of so many
+    // lines for a long while.
+    std::string text;
+    for (int i = 0; text.size() < (16u << 20); ++i) text += "line " + std::to_string(i) + " of the text\r\n";
+    const auto file = folder.write("long.txt", text);
+
+    TForm1 window{cipher::TableLocation(folder.path() / "LORVE.dat")};
+    window.showAndActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.Memo1->setMemoText("before");
+    window.Button1->setFocus();
+    QApplication::processEvents();
+
+    test_support::PingingManager manager(window.winId());
+    ASSERT_TRUE(manager.connected());
+    // Pings count from the moment the memo holds part of the text: reading
+    // the file goes on off the window's thread anyway.
+    const QTextDocument* document = window.Memo1->document();
+    const int before = document->characterCount();
+    bool seenPartly = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (document->characterCount() != before && !document->isEmpty()) {
+            seenPartly = true;
+            manager.commandStarts();
+        }
+    });
+    watch.start(0);
+    window.openTextFile(file);
+    manager.commandEnded();
+    watch.stop();
+    EXPECT_TRUE(seenPartly) << "the text went in at once";
+    EXPECT_GE(manager.answeredWhileTheCommandRan(), 1) << "the window answered no ping while the text went in";
+    EXPECT_TRUE(window.Memo1->memoText() == text) << "the memo does not hold the file's text";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onTheScreen(window.Memo1) == paintedNow(window.Memo1); }, 60000));
+    EXPECT_EQ(window.Memo1->cursorForPosition(QPoint(0, 0)).block().text(), "line 0 of the text");
+    window.Memo1->undo();
+    EXPECT_EQ(window.Memo1->memoText(), "before");
 }
 
 }  // namespace

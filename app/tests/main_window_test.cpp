@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -602,6 +603,84 @@ TEST_F(MainWindowTest, UndoAndRedoBringTheTextBackWithTheEncodingItCameIn)
     QTest::keyClicks(form1_->Memo1, "cd");
     EXPECT_EQ(saved(3), "\xA8\xE6" "ab\r\ncd"s);
     EXPECT_TRUE(script_.boxes.shown.empty());
+}
+
+// Many lines of UTF-8 with LF line ends, a paragraph separator (U+2029) in
+// some, long enough that they go into the memo in many slices.
+std::string longUtf8File()
+{
+    std::string bytes;
+    for (int i = 0; i < 200000; ++i) bytes += i % 1000 == 999 ? "a\xE2\x80\xA9z\n"s : i % 2 ? "\xD0\x81\n"s : "x\n"s;
+    return bytes;
+}
+
+// A long file goes into the memo slice by slice while the event loop goes
+// on: the memo is seen partly filled, the keys pressed meanwhile go nowhere,
+// and the Open is still one step of undo, with its encoding.
+TEST_F(MainWindowTest, ALongFileGoesInWhileTheEventLoopGoesOnAsOneUndoStep)
+{
+    const std::string bytes = longUtf8File();
+    const auto source = folder_ / "long.txt";
+    writeBytes(source, bytes);
+    script_.dialogs.answers = {QString::fromStdString(source.string())};
+    for (int i = 0; i < 3; ++i)
+        script_.dialogs.answers.push_back(QString::fromStdString((folder_ / ("out" + std::to_string(i))).string()));
+    const auto saved = [&](int i) {
+        form1_->N3->trigger();
+        return readBytes(folder_ / ("out" + std::to_string(i)));
+    };
+    form1_->Memo1->setMemoText("\xA8\xE6"s);  // Ёж
+
+    const QTextDocument* document = form1_->Memo1->document();
+    // Each line is two characters of the document; it ends with an empty block.
+    const int whole = static_cast<int>(QString::fromStdString(bytes).size()) + 1;
+    bool seenPartly = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const int characters = document->characterCount();
+        if (characters > 3 && characters < whole) seenPartly = true;
+        QTest::keyClicks(form1_->Memo1, "k");
+        press(form1_->Memo1, Qt::Key_Z);
+    });
+    watch.start(0);
+    form1_->N2->trigger();
+    watch.stop();
+    EXPECT_TRUE(seenPartly) << "the text went in at once";
+    EXPECT_EQ(document->characterCount(), whole);
+    EXPECT_EQ(saved(0), bytes);
+
+    press(form1_->Memo1, Qt::Key_Z);
+    EXPECT_EQ(saved(1), "\xA8\xE6"s);
+    press(form1_->Memo1, Qt::Key_Y);
+    EXPECT_EQ(saved(2), bytes);
+    EXPECT_TRUE(script_.boxes.shown.empty());
+}
+
+using MainWindowDeathTest = MainWindowTest;
+
+// The main window closed while a long file goes in ends the Open there,
+// quietly, and the program with 0.
+TEST_F(MainWindowDeathTest, ClosingTheWindowWhileALongFileGoesInEndsTheProgramWithZero)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const auto source = folder_ / "long.txt";
+            writeBytes(source, longUtf8File());
+            script_.dialogs.answers = {QString::fromStdString(source.string())};
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (form1_->Memo1->document()->characterCount() > 1) form1_->close();
+            });
+            watch.start(0);
+            QTimer::singleShot(0, form1_.get(), [&] {
+                form1_->N2->trigger();
+                // Not closed while the text went in.
+                if (!ui::TForm::programEnding()) std::exit(3);
+            });
+            std::exit(QApplication::exec());
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MainWindowTest, ACharacterNoTextFileHoldsIsRefusedBeforeTheDialog)

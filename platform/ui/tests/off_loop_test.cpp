@@ -1,5 +1,8 @@
 #include "platform/ui/off_loop.h"
 
+#include "platform/ui/boxes.h"
+#include "platform/ui/testing/scripted.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QTimer>
@@ -8,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -16,6 +20,15 @@ bool busyCursorShown()
 {
     const QCursor* cursor = QApplication::overrideCursor();
     return cursor && cursor->shape() == Qt::BusyCursor;
+}
+
+// Waits on the work's thread until the window's thread has seen the busy
+// cursor, or for a minute.
+void waitUntil(const std::atomic<bool>& seen)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!seen && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 // Work that goes on shows a busy cursor before long, and the cursor is as
@@ -31,12 +44,39 @@ TEST(OffTheEventLoop, LongWorkShowsABusyCursorUntilItEnds)
         if (busyCursorShown()) seen = true;
     });
     watch.start(10);
-    ui::runOffTheEventLoop(&window, [&] {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (!seen && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    });
+    ui::runOffTheEventLoop(&window, [&] { waitUntil(seen); });
     EXPECT_TRUE(seen);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A box that the work shows once the busy cursor is up waits for the user
+// under the normal cursor; the busy one comes back once it is answered.
+TEST(OffTheEventLoop, ABoxThatWaitsForTheUserShowsTheNormalCursor)
+{
+    ui::testing::ScriptedInteraction script;
+    QWidget window;
+    window.show();
+    std::atomic<bool> seen = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (busyCursorShown()) seen = true;
+    });
+    watch.start(10);
+    std::optional<const QCursor*> cursorOverTheBox;
+    script.boxes.whileOpen = [&](const ui::testing::ShownBox&) { cursorOverTheBox = QApplication::overrideCursor(); };
+    const auto showBox = ui::onWindowThread(
+        &window, [&] { ui::showErrorBox(&window, "Ошибка", "Текст", ui::BoxIcon::Warning); });
+    bool busyAgain = false;
+    ui::runOffTheEventLoop(&window, [&] {
+        waitUntil(seen);
+        showBox();
+        seen = false;
+        waitUntil(seen);
+        busyAgain = seen;
+    });
+    ASSERT_TRUE(cursorOverTheBox.has_value()) << "no box was shown";
+    EXPECT_EQ(*cursorOverTheBox, nullptr) << "the box waited under the busy cursor";
+    EXPECT_TRUE(busyAgain);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
