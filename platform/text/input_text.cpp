@@ -1,12 +1,35 @@
 #include "platform/text/input_text.h"
 
+#include "platform/text/processors.h"
+
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace text {
 namespace {
 
 constexpr std::size_t kFirstRoom = std::size_t{64} << 10;
+
+// The first zero byte of the length bytes at from, or nothing. A long run
+// of a mapped file is looked through on threads, in slices of at least
+// 1 MiB, so that its pages are brought in at once.
+const char* firstZero(const char* from, std::size_t length)
+{
+    constexpr std::size_t kSmallestSlice = std::size_t{1} << 20;
+    static const std::size_t threads = std::min<std::size_t>(usableProcessors(), 8);
+    const std::size_t count = std::clamp<std::size_t>(length / kSmallestSlice, 1, threads);
+    if (count == 1) return static_cast<const char*>(std::memchr(from, 0, length));
+    std::vector<const char*> zeros(count);
+    runOnThreads(count, [&](std::size_t k) {
+        const std::size_t begin = length / count * k;
+        const std::size_t end = k + 1 == count ? length : length / count * (k + 1);
+        zeros[k] = static_cast<const char*>(std::memchr(from + begin, 0, end - begin));
+    });
+    for (const char* zero : zeros)
+        if (zero != nullptr) return zero;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -28,8 +51,8 @@ std::string_view InputText::filledFromMapping(std::size_t wanted)
 {
     const std::size_t end = std::min(mappedLength_, place_ + std::min(wanted, mappedLength_ - place_));
     if (searched_ < end) {
-        if (const void* zero = std::memchr(mapped_ + searched_, 0, end - searched_)) {
-            mappedLength_ = static_cast<std::size_t>(static_cast<const char*>(zero) - mapped_);
+        if (const char* zero = firstZero(mapped_ + searched_, end - searched_)) {
+            mappedLength_ = static_cast<std::size_t>(zero - mapped_);
             searched_ = mappedLength_;
         } else {
             searched_ = end;

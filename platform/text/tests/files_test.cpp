@@ -20,6 +20,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <initializer_list>
 #include <grp.h>
 #include <limits>
 #include <new>
@@ -455,6 +456,14 @@ TEST(MemoryCeiling, IsAQuarterOfTheCgroupsLimit)
     EXPECT_EQ(outcome, "a quarter of the limit, out of memory");
 }
 
+// So many bytes of "m" with zero bytes at the given offsets.
+std::string withZeros(std::size_t size, std::initializer_list<std::size_t> zeros)
+{
+    std::string bytes(size, 'm');
+    for (const std::size_t at : zeros) bytes[at] = '\0';
+    return bytes;
+}
+
 // Standard input as the command line takes it: a regular file is mapped, a
 // pipe or a device read, either way a piece at a time.
 TEST(InputText, TakesAFileFromItsOffsetToItsFirstZeroByte)
@@ -481,9 +490,14 @@ TEST(InputText, TakesAFileFromItsOffsetToItsFirstZeroByte)
         {"mapped", mib + "end", 0, mib + "end"},
         {"mapped from past a page", "ab" + mib, 4097, ("ab" + mib).substr(4097)},
         {"mapped to a zero byte", mib + "x\0y"s, 0, mib + "x"},
+        // A long run is looked through on threads, a slice each.
+        {"mapped to the first of several zero bytes", withZeros(6 << 20, {(3 << 20) + 5, (4 << 20) + 1, (6 << 20) - 1}),
+         0, std::string((3 << 20) + 5, 'm')},
+        {"mapped to a zero byte that ends a slice", withZeros(6 << 20, {(2 << 20) - 1, 2 << 20, (5 << 20) - 1}), 0,
+         std::string((2 << 20) - 1, 'm')},
     };
     for (const Row& row : rows) {
-        for (const std::size_t piece : {7, 4096, 1 << 20}) {
+        for (const std::size_t piece : {7, 4096, 1 << 20, 8 << 20}) {
             SCOPED_TRACE(std::string(row.name) + ", pieces of " + std::to_string(piece));
             const auto path = folder.write("in", row.bytes);
             const int fd = ::open(path.c_str(), O_RDONLY);
