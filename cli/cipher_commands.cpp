@@ -19,7 +19,9 @@
 #endif
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <new>
 #include <optional>
 #include <thread>
@@ -106,7 +108,7 @@ public:
         }
         // Only the places of packed numbers are offsets in the input.
         if (!places_.countsLines())
-            for (const char c : std::string_view(converted_).substr(taken_, count))
+            for (const char c : converted_.text().substr(taken_, count))
                 inputOffset_ += utf8Length(text::cp1251ToUnicode(static_cast<unsigned char>(c)));
         taken_ += count;
     }
@@ -123,8 +125,8 @@ private:
             if (!hintJudged_) hint(wholeSequences(bytes, ended_));
             return bytes;
         }
-        if (taken_ == converted_.size()) {
-            converted_.clear();
+        if (taken_ == converted_.size) {
+            converted_.size = 0;
             taken_ = 0;
             const std::string_view bytes = input_.fill(wanted);
             const std::string_view whole = wholeSequences(bytes, input_.ended());
@@ -134,17 +136,32 @@ private:
                 return whole;
             }
         }
-        converted_.erase(0, taken_);
+        converted_.dropFront(taken_);
         taken_ = 0;
-        while (converted_.size() < wanted && !ended_) {
-            const std::string_view bytes = input_.fill(std::max<std::size_t>(wanted - converted_.size(), 4));
+        while (converted_.size < wanted && !ended_) {
+            const std::string_view bytes = input_.fill(std::max<std::size_t>(utf8For(wanted - converted_.size), 4));
             const std::string_view whole = wholeSequences(bytes, input_.ended());
-            appendUtf8AsCp1251(converted_, whole, convertedInput_, converterThreads(), kSmallestSlice);
+            const std::size_t before = converted_.size;
+            char* const end = converter_.convert(whole, convertedInput_,
+                                                 converted_.room(whole.size() + text::kUtf8ToCp1251Slack));
+            converted_.size = static_cast<std::size_t>(end - converted_.bytes.get());
+            cp1251Made_ += converted_.size - before;
+            utf8Taken_ += whole.size();
             input_.consume(whole.size());
             convertedInput_ += whole.size();
             ended_ = input_.ended() && whole.size() == bytes.size();
         }
-        return converted_;
+        return converted_.text();
+    }
+
+    // As many bytes of UTF-8 as the text so far took for as many characters,
+    // so that a piece is converted in one go or two, each on all the threads,
+    // not in ever shorter steps.
+    std::size_t utf8For(std::size_t characters) const
+    {
+        if (cp1251Made_ == 0) return characters;
+        return static_cast<std::size_t>(static_cast<double>(characters) * static_cast<double>(utf8Taken_) /
+                                        static_cast<double>(cp1251Made_));
     }
 
     // The input's encoding, which a byte-order mark at its start may choose;
@@ -175,11 +192,39 @@ private:
     bool ended_ = false;
     bool hintJudged_ = false;
     // UTF-8 that is not all ASCII, converted: taken_ bytes of it consumed.
+    // The buffer is kept from piece to piece, and never cleared ahead.
+    struct Converted {
+        std::unique_ptr<char[]> bytes;
+        std::size_t size = 0;
+        std::size_t capacity = 0;
+        std::string_view text() const { return {bytes.get(), size}; }
+        // Room for more bytes after the text.
+        char* room(std::size_t more)
+        {
+            if (more > capacity - size) {
+                const std::size_t grown = std::max(size + more, 2 * capacity);
+                auto larger = std::make_unique_for_overwrite<char[]>(grown);
+                if (size != 0) std::memcpy(larger.get(), bytes.get(), size);
+                bytes = std::move(larger);
+                capacity = grown;
+            }
+            return bytes.get() + size;
+        }
+        void dropFront(std::size_t count)
+        {
+            if (count == 0) return;
+            std::memmove(bytes.get(), bytes.get() + count, size - count);
+            size -= count;
+        }
+    };
     bool converting_ = false;
-    std::string converted_;
+    Utf8Converter converter_{converterThreads(), kSmallestSlice};
+    Converted converted_;
     std::size_t taken_ = 0;
     // How much of the input was converted.
     std::size_t convertedInput_ = 0;
+    std::size_t utf8Taken_ = 0;
+    std::size_t cp1251Made_ = 0;
     // Where the part that fill gives starts, in the memo text and the input.
     std::size_t memoOffset_ = 0;
     std::size_t inputOffset_ = 0;

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <barrier>
+#include <cstring>
 #include <cstdio>
 #include <exception>
 #include <system_error>
@@ -45,12 +47,10 @@ InputEncoding inputEncoding(Encoding terminal, bool optionChose, std::string_vie
     return {terminal, 0};
 }
 
-std::string toCp1251(std::string_view bytes, Encoding encoding, std::string_view where, std::size_t start)
+namespace {
+
+[[noreturn]] void throwFault(const text::Utf8Fault& fault, std::string_view where, std::size_t start)
 {
-    if (encoding == Encoding::Windows1251) return std::string(bytes);
-    auto converted = text::utf8ToCp1251Exactly(bytes);
-    if (auto* cp1251 = std::get_if<std::string>(&converted)) return std::move(*cp1251);
-    const auto& fault = std::get<text::Utf8Fault>(converted);
     const std::string at = "в позиции " + std::to_string(start + fault.offset) + std::string(where);
     if (!fault.unencodable)
         throw text::Error("Недопустимая последовательность UTF-8 " + at + ".");
@@ -58,14 +58,38 @@ std::string toCp1251(std::string_view bytes, Encoding encoding, std::string_view
                       " нельзя записать в кодировке Windows-1251.");
 }
 
-void appendUtf8AsCp1251(std::string& out, std::string_view utf8, std::size_t start, std::size_t threads,
-                        std::size_t smallest)
+}  // namespace
+
+std::string toCp1251(std::string_view bytes, Encoding encoding, std::string_view where, std::size_t start)
 {
-    const std::size_t count = std::clamp<std::size_t>(utf8.size() / std::max<std::size_t>(smallest, 1), 1,
-                                                      std::max<std::size_t>(threads, 1));
+    if (encoding == Encoding::Windows1251) return std::string(bytes);
+    auto converted = text::utf8ToCp1251Exactly(bytes);
+    if (auto* cp1251 = std::get_if<std::string>(&converted)) return std::move(*cp1251);
+    throwFault(std::get<text::Utf8Fault>(converted), where, start);
+}
+
+// With room to spare, as the slices of the next text may be a little longer.
+char* Utf8Converter::Buffer::room(std::size_t size)
+{
+    if (size > capacity) {
+        capacity = size + size / 4;
+        bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    }
+    return bytes.get();
+}
+
+// The first slice is converted straight into out, the others into buffers
+// of their own, each then copied after the one before by its own thread once
+// every slice's length is known. What the first slice writes past its end
+// is written over by those copies.
+char* Utf8Converter::convert(std::string_view utf8, std::size_t start, char* out)
+{
+    const std::size_t count = std::clamp<std::size_t>(utf8.size() / std::max<std::size_t>(smallest_, 1), 1,
+                                                      std::max<std::size_t>(threads_, 1));
     if (count == 1) {
-        out += toCp1251(utf8, Encoding::Utf8, {}, start);
-        return;
+        auto converted = text::utf8ToCp1251ExactlyInto(utf8, out);
+        if (char** end = std::get_if<char*>(&converted)) return *end;
+        throwFault(std::get<text::Utf8Fault>(converted), {}, start);
     }
     // A cut before a continuation byte would part a character; a run of
     // them is a fault wherever it is cut, and is left whole.
@@ -76,33 +100,73 @@ void appendUtf8AsCp1251(std::string& out, std::string_view utf8, std::size_t sta
         cuts.push_back(at);
     }
     cuts.push_back(utf8.size());
-    std::vector<std::string> parts(count);
+    if (parts_.size() < count) parts_.resize(count);
+
+    std::vector<std::size_t> lengths(count);
     std::vector<std::exception_ptr> faults(count);
-    const auto convert = [&](std::size_t k) {
+    std::vector<char*> places(count + 1);
+    bool whole = false;
+    const auto convertSlice = [&](std::size_t k) {
         try {
-            parts[k] = toCp1251(utf8.substr(cuts[k], cuts[k + 1] - cuts[k]), Encoding::Utf8, {}, start + cuts[k]);
+            const std::string_view slice = utf8.substr(cuts[k], cuts[k + 1] - cuts[k]);
+            char* const into = k == 0 ? out : parts_[k].room(slice.size() + text::kUtf8ToCp1251Slack);
+            auto converted = text::utf8ToCp1251ExactlyInto(slice, into);
+            if (char** end = std::get_if<char*>(&converted)) {
+                lengths[k] = static_cast<std::size_t>(*end - into);
+                return;
+            }
+            throwFault(std::get<text::Utf8Fault>(converted), {}, start + cuts[k]);
         } catch (...) {
             faults[k] = std::current_exception();
         }
     };
+    const auto placeSlices = [&]() noexcept {
+        whole = std::none_of(faults.begin(), faults.end(), [](const std::exception_ptr& fault) { return bool(fault); });
+        places[0] = out;
+        for (std::size_t k = 0; k < count; ++k) places[k + 1] = places[k] + lengths[k];
+    };
+    const auto copySlice = [&](std::size_t k) {
+        if (whole && k != 0) std::memcpy(places[k], parts_[k].bytes.get(), lengths[k]);
+    };
+    std::barrier converted(static_cast<std::ptrdiff_t>(count), placeSlices);
     {
+        // A thread the system refuses leaves its slice to this one.
+        std::vector<std::size_t> here{0};
         std::vector<std::jthread> workers;
         for (std::size_t k = 1; k < count; ++k) {
             try {
-                workers.emplace_back(convert, k);
+                workers.emplace_back([&, k] {
+                    convertSlice(k);
+                    converted.arrive_and_wait();
+                    copySlice(k);
+                });
             } catch (const std::system_error&) {
-                convert(k);
+                here.push_back(k);
             }
         }
-        convert(0);
+        for (const std::size_t k : here) convertSlice(k);
+        for (std::size_t k = 1; k < here.size(); ++k) converted.arrive_and_drop();
+        converted.arrive_and_wait();
+        for (const std::size_t k : here) copySlice(k);
     }
     // The first fault of the text is the first of its slices'.
     for (const std::exception_ptr& fault : faults)
         if (fault) std::rethrow_exception(fault);
-    std::size_t length = out.size();
-    for (const std::string& part : parts) length += part.size();
-    out.reserve(length);
-    for (const std::string& part : parts) out += part;
+    return places[count];
+}
+
+void appendUtf8AsCp1251(std::string& out, std::string_view utf8, std::size_t start, std::size_t threads,
+                        std::size_t smallest)
+{
+    const std::size_t before = out.size();
+    out.resize(before + utf8.size() + text::kUtf8ToCp1251Slack);
+    try {
+        const char* const end = Utf8Converter(threads, smallest).convert(utf8, start, out.data() + before);
+        out.resize(static_cast<std::size_t>(end - out.data()));
+    } catch (...) {
+        out.resize(before);
+        throw;
+    }
 }
 
 namespace {

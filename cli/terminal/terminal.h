@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cli {
 
@@ -65,10 +66,31 @@ std::string codePointName(char32_t codePoint);
 std::string toCp1251(std::string_view bytes, Encoding encoding, std::string_view where = {},
                      std::size_t start = 0);
 
-// Appends toCp1251 of UTF-8 bytes to out, a long text converted in slices
-// at once on up to `threads` threads, none shorter than `smallest` bytes,
-// each cut before a byte that begins a character: the same bytes and the
-// same first fault as one conversion.
+// Converts UTF-8 bytes as toCp1251 does, a long text in slices at once on
+// up to `threads` threads, none shorter than `smallest` bytes, each cut
+// before a byte that begins a character: the same bytes and the same first
+// fault as one conversion. The slices' buffers are kept from one text to the
+// next, so that a long input is converted in memory already mapped.
+class Utf8Converter {
+public:
+    Utf8Converter(std::size_t threads, std::size_t smallest) : threads_(threads), smallest_(smallest) {}
+    // Writes the Windows-1251 bytes from out on, which has room for
+    // utf8.size() + text::kUtf8ToCp1251Slack bytes, and gives their end;
+    // throws as toCp1251 does, the offset counted from start.
+    char* convert(std::string_view utf8, std::size_t start, char* out);
+
+private:
+    struct Buffer {
+        std::unique_ptr<char[]> bytes;
+        std::size_t capacity = 0;
+        char* room(std::size_t size);
+    };
+    std::size_t threads_;
+    std::size_t smallest_;
+    std::vector<Buffer> parts_;
+};
+
+// Appends the conversion to out; out is as it was when it throws.
 void appendUtf8AsCp1251(std::string& out, std::string_view utf8, std::size_t start, std::size_t threads,
                         std::size_t smallest);
 

@@ -166,22 +166,47 @@ constexpr std::array<unsigned char, 0x800> kByteBelow800 = byteOfTwoByteCharacte
 // Nearly all of a text is runs of ASCII, copied whole, and two-byte
 // sequences, looked up in one table; the output is written in place, a
 // stretch at a time, since no character is shorter in UTF-8.
-template <typename Malformed, typename Unencodable>
-std::size_t walkUtf8(std::string_view utf8, std::string& out, CodePath path, Malformed&& malformed,
+// Where walkUtf8 writes: a string that grows a stretch at a time, or memory
+// that has room for the whole text and kUtf8ToCp1251Slack bytes more.
+class StringOutput {
+public:
+    explicit StringOutput(std::string& out, std::size_t size) : out_(out) { out_.reserve(out_.size() + size); }
+    char* room(std::size_t size)
+    {
+        const std::size_t used = out_.size();
+        out_.resize(used + size);
+        return out_.data() + used;
+    }
+    void end(char* to) { out_.resize(static_cast<std::size_t>(to - out_.data())); }
+
+private:
+    std::string& out_;
+};
+
+class MemoryOutput {
+public:
+    explicit MemoryOutput(char* out) : at_(out) {}
+    char* room(std::size_t) const { return at_; }
+    void end(char* to) { at_ = to; }
+    char* at() const { return at_; }
+
+private:
+    char* at_;
+};
+
+template <typename Output, typename Malformed, typename Unencodable>
+std::size_t walkUtf8(std::string_view utf8, Output& out, CodePath path, Malformed&& malformed,
                      Unencodable&& unencodable)
 {
     constexpr std::size_t kStretch = 1 << 16;
     // A sequence begun in a stretch may end in the next.
-    constexpr std::size_t kLongestSequence = 4;
+    static_assert(kUtf8ToCp1251Slack >= 4);
     const auto* const bytes = reinterpret_cast<const unsigned char*>(utf8.data());
     const std::size_t size = utf8.size();
-    out.reserve(out.size() + size);
     std::size_t i = 0;
     while (i < size) {
         const std::size_t stretchEnd = std::min(size, i + kStretch);
-        const std::size_t used = out.size();
-        out.resize(used + (stretchEnd - i) + kLongestSequence);
-        char* to = out.data() + used;
+        char* to = out.room((stretchEnd - i) + kUtf8ToCp1251Slack);
         // The characters from i on that begin before end; false where the
         // walk stops.
         const auto walkTo = [&](std::size_t end) {
@@ -236,10 +261,25 @@ std::size_t walkUtf8(std::string_view utf8, std::string& out, CodePath path, Mal
             }
         }
         if (going) going = walkTo(stretchEnd);
-        out.resize(static_cast<std::size_t>(to - out.data()));
+        out.end(to);
         if (!going) return i;
     }
     return i;
+}
+
+// The walk that stops at the first fault.
+template <typename Output>
+std::optional<Utf8Fault> walkExactly(std::string_view utf8, Output& out, CodePath path)
+{
+    std::optional<char32_t> unencodable;
+    const std::size_t stop = walkUtf8(
+        utf8, out, path, [](char) { return std::optional<char>(); },
+        [&](char32_t codePoint) {
+            unencodable = codePoint;
+            return std::optional<char>();
+        });
+    if (stop < utf8.size()) return Utf8Fault{stop, unencodable};
+    return std::nullopt;
 }
 
 }  // namespace
@@ -324,7 +364,8 @@ std::string utf8ToCp1251(std::string_view utf8, bool* lossy, CodePath path)
         lost = true;
         return std::optional<char>(kUnmappable);
     };
-    walkUtf8(utf8, out, path, [&](char) { return standIn(); }, [&](char32_t) { return standIn(); });
+    StringOutput output(out, utf8.size());
+    walkUtf8(utf8, output, path, [&](char) { return standIn(); }, [&](char32_t) { return standIn(); });
     if (lossy) *lossy = lost;
     return out;
 }
@@ -337,15 +378,16 @@ std::variant<std::string, Utf8Fault> utf8ToCp1251Exactly(std::string_view utf8)
 std::variant<std::string, Utf8Fault> utf8ToCp1251Exactly(std::string_view utf8, CodePath path)
 {
     std::string out;
-    std::optional<char32_t> unencodable;
-    const std::size_t stop = walkUtf8(
-        utf8, out, path, [](char) { return std::optional<char>(); },
-        [&](char32_t codePoint) {
-            unencodable = codePoint;
-            return std::optional<char>();
-        });
-    if (stop < utf8.size()) return Utf8Fault{stop, unencodable};
+    StringOutput output(out, utf8.size());
+    if (const auto fault = walkExactly(utf8, output, path)) return *fault;
     return out;
+}
+
+std::variant<char*, Utf8Fault> utf8ToCp1251ExactlyInto(std::string_view utf8, char* out)
+{
+    MemoryOutput output(out);
+    if (const auto fault = walkExactly(utf8, output, kProgramPath)) return *fault;
+    return output.at();
 }
 
 bool isMultibyteUtf8(std::string_view bytes)
@@ -373,7 +415,8 @@ std::string utf8ToCp1251ForTerminal(std::string_view utf8)
 std::string utf8ToCp1251ForTerminal(std::string_view utf8, CodePath path)
 {
     std::string out;
-    walkUtf8(utf8, out, path, [](char byte) { return std::optional<char>(byte); },
+    StringOutput output(out, utf8.size());
+    walkUtf8(utf8, output, path, [](char byte) { return std::optional<char>(byte); },
              [](char32_t) { return std::optional<char>('?'); });
     return out;
 }

@@ -50,6 +50,11 @@ struct Utf8Fault {
 
 // The text in Windows-1251, or its first fault; nothing is ever replaced.
 std::variant<std::string, Utf8Fault> utf8ToCp1251Exactly(std::string_view utf8);
+// The same written from out on, which has room for utf8.size() +
+// kUtf8ToCp1251Slack bytes: gives where the text ends there, or its first
+// fault (with some of the text before it written).
+inline constexpr std::size_t kUtf8ToCp1251Slack = 4;
+std::variant<char*, Utf8Fault> utf8ToCp1251ExactlyInto(std::string_view utf8, char* out);
 
 // Whether bytes are well-formed UTF-8 that holds a multi-byte sequence, as
 // text meant as UTF-8 is and Windows-1251 text hardly ever: in Windows-1251

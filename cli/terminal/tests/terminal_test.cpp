@@ -3,6 +3,7 @@
 
 #include "cli/terminal/input_places.h"
 #include "cli/terminal/terminal.h"
+#include "platform/text/cp1251.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,32 @@ TEST(Utf8InSlices, GivesWhatOneConversionGivesWhateverTheThreads)
             for (const std::size_t smallest : {1u, 2u, 5u})
                 EXPECT_EQ(convertedInSlices(text, 100, threads, smallest), convertedWhole(text, 100))
                     << testing::PrintToString(text) << " on " << threads << " threads, slices of " << smallest;
+}
+
+// One converter takes text after text, as the pieces of a long input come:
+// its slices' buffers, kept from one to the next, hold nothing of the text
+// before, whether the next is longer or shorter.
+TEST(Utf8InSlices, OneConverterGivesEachTextWhatOneConversionGives)
+{
+    const std::string letters = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 ab, ";  // Привет ab,
+    std::vector<std::string> texts;
+    for (const std::size_t times : {40u, 3u, 90u, 1u, 0u, 60u}) {
+        std::string text;
+        for (std::size_t i = 0; i < times; ++i) text += letters;
+        texts.push_back(text);
+    }
+    texts.insert(texts.begin() + 3, letters + "\xD0" + letters);  // a fault between two long ones
+    cli::Utf8Converter converter(3, 5);
+    for (const std::string& text : texts) {
+        std::string out(text.size() + text::kUtf8ToCp1251Slack, '#');
+        std::string got;
+        try {
+            got = "bytes: " + std::string(out.data(), converter.convert(text, 100, out.data()));
+        } catch (const std::exception& error) {
+            got = std::string("fault: ") + error.what();
+        }
+        EXPECT_EQ(got, convertedWhole(text, 100)) << text.size() << " bytes";
+    }
 }
 
 // Encrypt passes the blanks it leaves out and then the rest of a part, in
