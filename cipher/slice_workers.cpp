@@ -39,7 +39,7 @@ void SliceWorkers::run(std::size_t count, const std::function<void(std::size_t)>
         std::lock_guard lock(mutex_);
         job_ = &job;
         count_ = count;
-        next_ = 0;
+        next_.store(0, std::memory_order_relaxed);
         busy_ = workers_.size();
         ++generation_;
     }
@@ -50,19 +50,11 @@ void SliceWorkers::run(std::size_t count, const std::function<void(std::size_t)>
     job_ = nullptr;
 }
 
+// The job and its count were set before the job was posted, under the lock
+// that each worker took to see it.
 void SliceWorkers::takeSlices()
 {
-    for (;;) {
-        std::size_t k = 0;
-        const std::function<void(std::size_t)>* job = nullptr;
-        {
-            std::lock_guard lock(mutex_);
-            if (next_ == count_) return;
-            k = next_++;
-            job = job_;
-        }
-        (*job)(k);
-    }
+    for (std::size_t k; (k = next_.fetch_add(1, std::memory_order_relaxed)) < count_;) (*job_)(k);
 }
 
 void SliceWorkers::work()

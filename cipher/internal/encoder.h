@@ -113,7 +113,7 @@ private:
     std::vector<char> sliceToMeet_;
     // The cipher text is handed on a few MiB at a time; its last character
     // is held back, since a break may still take its place.
-    static constexpr std::size_t kChunk = std::size_t{4} << 20;
+    static constexpr std::size_t kChunk = std::size_t{8} << 20;
     std::vector<std::size_t> chunkStarts_;
     std::vector<char> chunkBreaks_;
     char held_ = 0;

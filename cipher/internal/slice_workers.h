@@ -4,6 +4,7 @@
 // more than one slice, so that a short text starts none, and last as long as
 // the object.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -40,7 +41,7 @@ private:
     std::condition_variable done_;
     const std::function<void(std::size_t)>* job_ = nullptr;
     std::size_t count_ = 0;
-    std::size_t next_ = 0;
+    std::atomic<std::size_t> next_ = 0;
     std::size_t busy_ = 0;  // workers still in the current job
     std::size_t generation_ = 0;
     bool stopping_ = false;

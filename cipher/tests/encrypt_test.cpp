@@ -314,9 +314,10 @@ private:
 };
 
 // The first pass and the cipher text go over slices of 64 KiB on threads,
-// and the cipher text is handed on about 4 MiB at a time (every 16 slices of
-// "a"s): a break right after a seam must still take the place of the "," before it,
-// however far back that is, and the warnings still come in text order.
+// and the cipher text is handed on about 8 MiB at a time (every 32 slices of
+// "a"s): a break right after a seam must still take the place of the ","
+// before it, however far back that is, and the warnings still come in text
+// order.
 TEST_F(Encrypt, SlicesOnThreadsGiveWhatTheFormatSaysWhereverTheSeamsFall)
 {
     constexpr std::size_t kSlice = 65536;
@@ -325,7 +326,7 @@ TEST_F(Encrypt, SlicesOnThreadsGiveWhatTheFormatSaysWhereverTheSeamsFall)
         std::string pattern;
     };
     std::vector<Seam> seams;
-    for (const std::size_t seam : {kSlice, 2 * kSlice, 16 * kSlice})
+    for (const std::size_t seam : {kSlice, 2 * kSlice, 32 * kSlice})
         for (const std::size_t before : {0u, 1u, 2u})
             for (const char* pattern : {" ", "  ", "x ", " x", "xx x ", "x", "b", " b "})
                 seams.push_back({seam - before, pattern});
@@ -337,7 +338,7 @@ TEST_F(Encrypt, SlicesOnThreadsGiveWhatTheFormatSaysWhereverTheSeamsFall)
     seams.push_back({0, " " + std::string(kSlice, 'x') + "  "});
 
     for (const Seam& seam : seams) {
-        const std::size_t length = seam.at < kSlice * 4 ? 3 * kSlice : 17 * kSlice;
+        const std::size_t length = seam.at < kSlice * 4 ? 3 * kSlice : 33 * kSlice;
         std::string text(length, 'a');
         text.replace(seam.at, seam.pattern.size(), seam.pattern);
         std::vector<std::size_t> missing;
