@@ -33,6 +33,12 @@ const char* firstZero(const char* from, std::size_t length)
 
 }  // namespace
 
+// A short file's room is what it holds, and one byte to see its end by.
+std::size_t InputText::firstRoom() const
+{
+    return restOfFile_ != 0 ? std::min(kFirstRoom, restOfFile_ + 1) : kFirstRoom;
+}
+
 InputText::InputText(int fd) : fd_(fd)
 {
     (void)mapRest();
@@ -74,7 +80,7 @@ std::string_view InputText::filledFromReading(std::size_t wanted)
         // The room grows with what comes, so that a short input costs no
         // more memory than it needs.
         if (buffer_.size() == filled_)
-            buffer_.resize(std::min(wanted, std::max<std::size_t>(kFirstRoom, 2 * buffer_.size())));
+            buffer_.resize(std::min(wanted, std::max<std::size_t>(firstRoom(), 2 * buffer_.size())));
         const std::size_t before = filled_;
         if (!readMore(std::min(wanted, buffer_.size()) - before)) {
             ended_ = true;

@@ -42,6 +42,7 @@ private:
     bool readMore(std::size_t most);
 
     std::string_view filledFromMapping(std::size_t wanted);
+    std::size_t firstRoom() const;
     std::string_view filledFromReading(std::size_t wanted);
 
     int fd_;
@@ -60,6 +61,8 @@ private:
     // from taken_ on not yet consumed.
     std::string buffer_;
     std::size_t filled_ = 0;
+    // A regular file too short to map: how much of it there was to read.
+    std::size_t restOfFile_ = 0;
     std::size_t taken_ = 0;
     bool ended_ = false;
 };

@@ -28,7 +28,10 @@ bool InputText::mapRest()
         return false;
     const auto length = static_cast<std::size_t>(info.st_size - offset);
     // A short file is read sooner than a mapping is set up.
-    if (length < kShortestMapped) return false;
+    if (length < kShortestMapped) {
+        restOfFile_ = length;
+        return false;
+    }
     // A mapping starts at a page; the text where the offset is. Under a
     // limit of address space that a long file passes, the file is read.
     const auto page = static_cast<off_t>(pageSize());
