@@ -14,9 +14,6 @@
 #include "platform/text/processors.h"
 
 #include <unistd.h>
-#ifdef __linux__
-#include <sched.h>
-#endif
 
 #include <algorithm>
 #include <cstring>
@@ -24,7 +21,6 @@
 #include <memory>
 #include <new>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace cli {
@@ -57,20 +53,9 @@ std::string_view wholeSequences(std::string_view bytes, bool ended)
 // this many bytes.
 constexpr std::size_t kSmallestSlice = 1u << 20;
 
-// The processors this process may run on: under taskset or a container's
-// share, more threads than that only wait for each other.
-std::size_t usableProcessors()
-{
-#ifdef __linux__
-    cpu_set_t set;
-    if (::sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<std::size_t>(CPU_COUNT(&set));
-#endif
-    return std::thread::hardware_concurrency();
-}
-
 std::size_t converterThreads()
 {
-    static const std::size_t threads = std::clamp<std::size_t>(usableProcessors(), 1, 8);
+    static const std::size_t threads = std::min<std::size_t>(text::usableProcessors(), 8);
     return threads;
 }
 

@@ -9,12 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <barrier>
 #include <cstring>
 #include <cstdio>
 #include <exception>
-#include <system_error>
-#include <thread>
 #include <variant>
 #include <vector>
 
@@ -79,9 +76,9 @@ char* Utf8Converter::Buffer::room(std::size_t size)
 }
 
 // The first slice is converted straight into out, the others into buffers
-// of their own, each then copied after the one before by its own thread once
-// every slice's length is known. What the first slice writes past its end
-// is written over by those copies.
+// of their own, each then copied after the one before on a thread of its
+// own once every slice's length is known. What the first slice writes past
+// its end is written over by those copies.
 char* Utf8Converter::convert(std::string_view utf8, std::size_t start, char* out)
 {
     const std::size_t count = std::clamp<std::size_t>(utf8.size() / std::max<std::size_t>(smallest_, 1), 1,
@@ -105,7 +102,6 @@ char* Utf8Converter::convert(std::string_view utf8, std::size_t start, char* out
     std::vector<std::size_t> lengths(count);
     std::vector<std::exception_ptr> faults(count);
     std::vector<char*> places(count + 1);
-    bool whole = false;
     const auto convertSlice = [&](std::size_t k) {
         try {
             const std::string_view slice = utf8.substr(cuts[k], cuts[k + 1] - cuts[k]);
@@ -120,38 +116,15 @@ char* Utf8Converter::convert(std::string_view utf8, std::size_t start, char* out
             faults[k] = std::current_exception();
         }
     };
-    const auto placeSlices = [&]() noexcept {
-        whole = std::none_of(faults.begin(), faults.end(), [](const std::exception_ptr& fault) { return bool(fault); });
-        places[0] = out;
-        for (std::size_t k = 0; k < count; ++k) places[k + 1] = places[k] + lengths[k];
-    };
-    const auto copySlice = [&](std::size_t k) {
-        if (whole && k != 0) std::memcpy(places[k], parts_[k].bytes.get(), lengths[k]);
-    };
-    std::barrier converted(static_cast<std::ptrdiff_t>(count), placeSlices);
-    {
-        // A thread the system refuses leaves its slice to this one.
-        std::vector<std::size_t> here{0};
-        std::vector<std::jthread> workers;
-        for (std::size_t k = 1; k < count; ++k) {
-            try {
-                workers.emplace_back([&, k] {
-                    convertSlice(k);
-                    converted.arrive_and_wait();
-                    copySlice(k);
-                });
-            } catch (const std::system_error&) {
-                here.push_back(k);
-            }
-        }
-        for (const std::size_t k : here) convertSlice(k);
-        for (std::size_t k = 1; k < here.size(); ++k) converted.arrive_and_drop();
-        converted.arrive_and_wait();
-        for (const std::size_t k : here) copySlice(k);
-    }
+    text::runOnThreads(count, convertSlice);
     // The first fault of the text is the first of its slices'.
     for (const std::exception_ptr& fault : faults)
         if (fault) std::rethrow_exception(fault);
+    places[0] = out;
+    for (std::size_t k = 0; k < count; ++k) places[k + 1] = places[k] + lengths[k];
+    text::runOnThreads(count, [&](std::size_t k) {
+        if (k != 0) std::memcpy(places[k], parts_[k].bytes.get(), lengths[k]);
+    });
     return places[count];
 }
 
