@@ -187,15 +187,31 @@ void MemoDocumentLayout::setDrawnByMemo(bool drawn)
     drawnByMemo_ = drawn;
     if (drawn) {
         // Lines laid out before would be taken for the text's own.
-        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) block.clearLayout();
+        if (!replacementReady_)
+            for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) block.clearLayout();
         return;
     }
     if (!stale_) return;
+    stale_ = false;
+    // The replacement's blocks are ready, and Qt hears of their count next.
+    if (replacementReady_) return;
     // Qt's count of blocks and their layouts have not followed the changes
     // since: the whole text counts as changed.
-    stale_ = false;
     QPlainTextDocumentLayout::documentChanged(0, 0, document()->characterCount());
     requestUpdate();
+}
+
+void MemoDocumentLayout::readyNewBlocks(int from, int to)
+{
+    const QTextDocument* doc = document();
+    const QTextBlock last = doc->findBlock(to);
+    for (QTextBlock block = doc->findBlock(from); block.isValid(); block = block.next()) {
+        // As Qt's plain text layout readies a changed block.
+        block.clearLayout();
+        if (block.isVisible() ? block.lineCount() == 0 : block.lineCount() > 0)
+            block.setLineCount(block.isVisible() ? 1 : 0);
+        if (block == last) break;
+    }
 }
 
 QRectF MemoDocumentLayout::blockBoundingRect(const QTextBlock& block) const
@@ -206,6 +222,18 @@ QRectF MemoDocumentLayout::blockBoundingRect(const QTextBlock& block) const
 
 void MemoDocumentLayout::documentChanged(int from, int removed, int added)
 {
+    if (replacementReady_) {
+        replacementReady_ = false;
+        if (drawnByMemo_) {
+            stale_ = true;
+            return;
+        }
+        // Told of the last block alone, Qt counts the blocks and repaints.
+        const QTextBlock last = document()->lastBlock();
+        QPlainTextDocumentLayout::documentChanged(last.position(), 0, last.length());
+        requestUpdate();
+        return;
+    }
     if (drawnByMemo_) {
         stale_ = true;
         const QTextDocument* doc = document();

@@ -615,6 +615,7 @@ void TMemo::replaceAll(const PreparedMemoText& text)
             cursor.setPosition(kept + static_cast<int>(inserted));
             // In the plain format: the text replaced may end in a paragraph separator.
             cursor.insertText(qtText.sliced(inserted, end - inserted), QTextCharFormat());
+            layout_->readyNewBlocks(kept + static_cast<int>(inserted), cursor.position());
             inserted = end;
         } else if (!keptRemoved) {
             cursor.setPosition(0);
@@ -660,7 +661,11 @@ void TMemo::replaceAll(const PreparedMemoText& text)
     // change of nothing but the last line's format instead.
     cursor.setPosition(document()->characterCount() - 1);
     cursor.setBlockFormat(cursor.blockFormat());
+    // The first block: the old text's first character left it last.
+    layout_->readyNewBlocks(0, 0);
+    layout_->setReplacementReady(true);
     cursor.endEditBlock();
+    layout_->setReplacementReady(false);
     replacing_.reset();
     pictureBefore_.reset();
     viewport()->update();
@@ -676,7 +681,8 @@ void TMemo::chooseWrapMode(int longestLine)
 
 void TMemo::onContentsChange(int position, int removed, int added)
 {
-    followLongLines(position, removed, added);
+    // A replacement chose the wrap mode for its text before it went in.
+    if (!replacing_) followLongLines(position, removed, added);
     // Before the layout hears of the change, so that it lays out nothing of
     // a text the memo draws itself.
     chooseWhoDraws(position, removed, added);
@@ -727,8 +733,7 @@ QStringList TMemo::shownRows() const
 void TMemo::followLongLines(int position, int removed, int added)
 {
     const QTextDocument* doc = document();
-    // Undo can take the last long line away again (setMemoText decides by
-    // itself before it replaces the text).
+    // Undo can take the last long line away again.
     if (removed > 0 && wrapsAnywhere()) {
         for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
             if (block.length() - 1 >= kLongLine) return;

@@ -92,12 +92,22 @@ public:
 
     QRectF blockBoundingRect(const QTextBlock& block) const override;
 
+    // A replacement of the whole text, put in slice by slice inside one edit
+    // block, readies the blocks of each slice as it goes in, as hearing of
+    // the change would: hearing of it at the end then walks none of them
+    // again, millions for a text of nothing but line breaks.
+    void readyNewBlocks(int from, int to);
+    // Every block of the replacement is ready, until the replacement has
+    // been heard of: it is the next change heard of.
+    void setReplacementReady(bool ready) { replacementReady_ = ready; }
+
 protected:
     void documentChanged(int from, int removed, int added) override;
 
 private:
     bool drawnByMemo_ = false;
     bool stale_ = false;
+    bool replacementReady_ = false;
 };
 
 // A plain text edit's text drawn, hit and moved through in rows of its

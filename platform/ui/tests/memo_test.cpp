@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
 #include <QWidget>
@@ -273,6 +274,39 @@ TEST(MemoSeparators, ComeBackAsTheyWereThroughEditsAndUndo)
     ui::TMemo copy(&window, QRect(0, 100, 200, 100));
     copy.copyTextFrom(memo);
     EXPECT_EQ(copy.unicodeText(), text);
+}
+
+// A long text goes in slice by slice over a text laid out and painted
+// before; it is then laid out and painted as in a memo that showed nothing
+// before: as many lines to scroll through, the same picture, no line laid
+// out for the old text.
+TEST(MemoSlices, ALongTextOverAShownOneShowsAsInAFreshMemo)
+{
+    QWidget window;
+    window.resize(400, 100);
+    ui::TMemo memo(&window, QRect(0, 0, 200, 100), {.verticalScrollBar = true});
+    ui::TMemo fresh(&window, QRect(200, 0, 200, 100), {.verticalScrollBar = true});
+    // No caret in the pictures.
+    memo.setFocusPolicy(Qt::NoFocus);
+    fresh.setFocusPolicy(Qt::NoFocus);
+    window.show();
+    std::string before;
+    for (int i = 0; i < 300; ++i) before += "old line " + std::to_string(i) + "\r\n";
+    memo.setMemoText(before);
+    QApplication::processEvents();
+
+    // The first line wraps at the memo's width, as some others do; every
+    // fifth is empty.
+    std::string text;
+    for (int i = 0; i < 30000; ++i)
+        text += i % 5 == 4 ? "\r\n"s : i % 7 == 0 ? "a longer line of words that wraps within the box\r\n"s
+                                                   : "line " + std::to_string(i) + "\r\n";
+    memo.setMemoText(text);
+    fresh.setMemoText(text);
+    QApplication::processEvents();
+    EXPECT_EQ(memo.document()->lineCount(), fresh.document()->lineCount());
+    EXPECT_EQ(memo.verticalScrollBar()->maximum(), fresh.verticalScrollBar()->maximum());
+    EXPECT_TRUE(memo.viewport()->grab().toImage() == fresh.viewport()->grab().toImage());
 }
 
 TEST(MemoKeys, ShiftEnterMakesALineBreakAsEnterDoes)
