@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -77,6 +79,34 @@ TEST(OffTheEventLoop, ABoxThatWaitsForTheUserShowsTheNormalCursor)
     ASSERT_TRUE(cursorOverTheBox.has_value()) << "no box was shown";
     EXPECT_EQ(*cursorOverTheBox, nullptr) << "the box waited under the busy cursor";
     EXPECT_TRUE(busyAgain);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Work in steps on the window's thread lets the event loop turn between
+// them: work that goes on shows the busy cursor too, and the window takes no
+// keys meanwhile. The work ends once the busy cursor was seen, or after a
+// minute.
+TEST(InStepsOnTheEventLoop, LongWorkShowsABusyCursorAndTheWindowTakesNoKeys)
+{
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    edit->setFocus();
+    bool seen = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (busyCursorShown()) seen = true;
+        QTest::keyClicks(edit, "x");
+    });
+    watch.start(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    EXPECT_TRUE(ui::runInStepsOnTheEventLoop(&window, [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return !seen && std::chrono::steady_clock::now() < end;
+    }));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(edit->text(), "");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
