@@ -6,8 +6,10 @@
 // tells how long the window stood still; the main window's Open of the
 // prose, through its dialog, is timed the same way. Each round starts both programs
 // afresh and times the two one after the other; the figures printed are the
-// medians over the rounds.
-//   taynovyaz_display_compare [ROUNDS [MIB]]
+// medians over the rounds. With "open", each round times only Open, of the
+// prose and of a file of a line of letters and then nothing but line breaks (CR LF),
+// each of MIB, in a program started afresh for each.
+//   taynovyaz_display_compare [ROUNDS [MIB [open]]]
 // Runs on $DISPLAY with no window manager (xvfb-run), the programs taken
 // from its own folder; its scratch files go to a new folder in $TMPDIR.
 
@@ -183,9 +185,23 @@ struct Measure {
     double longestPingMs = 0;  // the longest a ping sent meanwhile waited
 };
 
+// Whether the window shows another picture than before: more pixels differ
+// than the caret's blink changes (ZPixmap at depth 24 holds 4 bytes a pixel).
+bool showsAnotherPicture(const std::vector<char>& now, const std::vector<char>& before)
+{
+    if (now.size() != before.size()) return true;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i + 4 <= now.size(); i += 4)
+        if (std::memcmp(&now[i], &before[i], 4) != 0) ++differing;
+    return differing > 100;
+}
+
 // Pings every 5 ms and polls the pixels until the window has answered every
-// ping and its pixels have not changed for half a second.
-Measure watch(XDisplay& display, Window window, Clock::time_point start)
+// ping and its pixels have not changed for half a second, and, if given,
+// show another picture than before: a window that goes on showing its old
+// picture while it works has not painted its result.
+Measure watch(XDisplay& display, Window window, Clock::time_point start,
+              const std::vector<char>* before = nullptr)
 {
     std::map<long, Clock::time_point> pending;
     long serial = 0;
@@ -218,7 +234,7 @@ Measure watch(XDisplay& display, Window window, Clock::time_point start)
         }
         if (Clock::now() - start > std::chrono::minutes(2)) throw std::runtime_error("the window never settled");
         const bool answering = pending.empty() || Clock::now() - pending.begin()->second < std::chrono::milliseconds(50);
-        if (answering && Clock::now() - lastChange > std::chrono::milliseconds(500) &&
+        if (answering && (!before || showsAnotherPicture(last, *before)) && Clock::now() - lastChange > std::chrono::milliseconds(500) &&
             Clock::now() - start > std::chrono::milliseconds(500))
             break;
         sleepMs(1);
@@ -228,12 +244,13 @@ Measure watch(XDisplay& display, Window window, Clock::time_point start)
 }
 
 // Presses the key in the window that has the focus and watches the window.
-Measure timeKey(XDisplay& display, Window window, KeySym modifier, KeySym key)
+Measure timeKey(XDisplay& display, Window window, KeySym modifier, KeySym key,
+                const std::vector<char>* before = nullptr)
 {
     watch(display, window, Clock::now());  // settled before
     const auto start = Clock::now();
     display.press(modifier, key);
-    return watch(display, window, start);
+    return watch(display, window, start, before);
 }
 
 pid_t spawn(const std::vector<std::string>& command, const std::filesystem::path& folder)
@@ -277,6 +294,23 @@ std::string utf8Of(const std::string& cp1251)
     return out;
 }
 
+const char* const kMainWindow = "Тайновязь 0,5л (beta)";
+
+// Opens the file through «Открыть...» in the main window, which has the
+// focus, and times it from Return in the dialog.
+Measure openThroughTheDialog(XDisplay& display, Window main, const std::filesystem::path& file)
+{
+    display.focus(main);
+    sleepMs(300);
+    const std::vector<char> before = display.pixels(main);
+    display.press(XK_Control_L, XK_o);
+    const Window dialog = display.waitForWindow("Открыть...");
+    display.focus(dialog);
+    sleepMs(300);
+    display.type(file.string());
+    return timeKey(display, main, 0, XK_Return, &before);
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -299,6 +333,7 @@ int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const int mebibytes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
+    const bool openOnly = argc > 3 && std::strcmp(argv[3], "open") == 0;
     try {
         const std::filesystem::path bin = std::filesystem::canonical("/proc/self/exe").parent_path();
         test_support::TempFolder folder{"taynovyaz-display"};
@@ -307,6 +342,34 @@ int main(int argc, char** argv)
         const auto table = folder.write("LORVE.dat", bench::russianTableFile());
         const std::string prose = bench::russianProse(static_cast<std::size_t>(mebibytes) << 20);
         const auto proseFile = folder.write("prose.txt", prose);
+        XDisplay display;
+        if (openOnly) {
+            // A line of letters first, so that the memo shows that the text
+            // came, and breaks up to MIB in all.
+            std::string breaks(40, 'x');
+            for (std::size_t i = 20; i < (static_cast<std::size_t>(mebibytes) << 19); ++i) breaks += "\r\n";
+            const auto breaksFile = folder.write("breaks.txt", breaks);
+            Series openProse, openBreaks;
+            const auto openInANewProgram = [&](const std::filesystem::path& file) {
+                const pid_t program = spawn({(folder.path() / "taynovyaz").string()}, folder.path());
+                const Measure open = openThroughTheDialog(display, display.waitForWindow(kMainWindow), file);
+                stop(program);
+                return open;
+            };
+            for (int round = 0; round < rounds; ++round) {
+                const Measure prose = openInANewProgram(proseFile);
+                const Measure breaks = openInANewProgram(breaksFile);
+                openProse.add(prose);
+                openBreaks.add(breaks);
+                std::printf("round %d: Open of prose %.0f ms (ping %.0f); of line breaks %.0f ms (ping %.0f)\n",
+                            round + 1, prose.paintedMs, prose.longestPingMs, breaks.paintedMs, breaks.longestPingMs);
+                std::fflush(stdout);
+            }
+            for (const auto& [what, series] : {std::pair{"prose", &openProse}, std::pair{"line breaks", &openBreaks}})
+                std::printf("%d MiB Open of %-11s painted %7.0f ms, longest ping %6.0f ms (medians of %d rounds)\n",
+                            mebibytes, what, median(series->painted), median(series->ping), rounds);
+            return 0;
+        }
         const cipher::MessageSink quiet = [](const cipher::Message&) {};
         const std::string cipherText = *cipher::Encrypt(prose, table, quiet);
         const std::string plainText = *cipher::Decrypt(cipherText, table, quiet);
@@ -314,20 +377,12 @@ int main(int argc, char** argv)
         const auto cipherUtf8 = folder.write("cipher-utf8.txt", utf8Of(cipherText));
         const auto plainUtf8 = folder.write("plain-utf8.txt", utf8Of(plainText));
 
-        XDisplay display;
         Series windowOpen, windowEncrypt, windowDecrypt, bareEncrypt, bareDecrypt;
         std::vector<double> encryptRatios, decryptRatios;
         for (int round = 0; round < rounds; ++round) {
             const pid_t program = spawn({(folder.path() / "taynovyaz").string()}, folder.path());
-            const Window main = display.waitForWindow("Тайновязь 0,5л (beta)");
-            display.focus(main);
-            sleepMs(300);
-            display.press(XK_Control_L, XK_o);
-            const Window dialog = display.waitForWindow("Открыть...");
-            display.focus(dialog);
-            sleepMs(300);
-            display.type(proseFile.string());
-            const Measure open = timeKey(display, main, 0, XK_Return);
+            const Window main = display.waitForWindow(kMainWindow);
+            const Measure open = openThroughTheDialog(display, main, proseFile);
             display.focus(main);
             // The focus on a button: no caret blinks in the memo.
             display.press(0, XK_Tab);
