@@ -17,10 +17,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <new>
 #include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace cli {
@@ -59,6 +63,33 @@ std::size_t converterThreads()
     return threads;
 }
 
+// A piece of UTF-8 input converted to Windows-1251, in a buffer kept from
+// piece to piece and never cleared ahead.
+struct ConvertedText {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    std::size_t capacity = 0;
+    std::string_view text() const { return {bytes.get(), size}; }
+    // Room for more bytes after the text.
+    char* room(std::size_t more)
+    {
+        if (more > capacity - size) {
+            const std::size_t grown = std::max(size + more, 2 * capacity);
+            auto larger = std::make_unique_for_overwrite<char[]>(grown);
+            if (size != 0) std::memcpy(larger.get(), bytes.get(), size);
+            bytes = std::move(larger);
+            capacity = grown;
+        }
+        return bytes.get() + size;
+    }
+    void dropFront(std::size_t count)
+    {
+        if (count == 0) return;
+        std::memmove(bytes.get(), bytes.get() + count, size - count);
+        size -= count;
+    }
+};
+
 class MemoInput final : public cipher::MemoSource {
 public:
     MemoInput(const Terminal& terminal, InputPlaces& places)
@@ -67,6 +98,10 @@ public:
     }
     MemoInput(const MemoInput&) = delete;
     MemoInput& operator=(const MemoInput&) = delete;
+    ~MemoInput()
+    {
+        if (ahead_.joinable()) ahead_.join();
+    }
 
     // What the commands hold at once is a piece, but for a packed number or
     // a run of blanks that goes on past it: that is held whole, and so under
@@ -110,33 +145,83 @@ private:
             if (!hintJudged_) hint(wholeSequences(bytes, ended_));
             return bytes;
         }
-        if (taken_ == converted_.size) {
-            converted_.size = 0;
-            taken_ = 0;
-            const std::string_view bytes = input_.fill(wanted);
-            const std::string_view whole = wholeSequences(bytes, input_.ended());
-            converting_ = text::asciiPrefix(whole) != whole.size();
-            if (!converting_) {
-                ended_ = input_.ended() && whole.size() == bytes.size();
-                return whole;
+        if (ahead_.joinable()) {
+            takeAhead();
+        } else {
+            if (taken_ == converted_.size) {
+                converted_.size = 0;
+                taken_ = 0;
+                const std::string_view bytes = input_.fill(wanted);
+                const std::string_view whole = wholeSequences(bytes, input_.ended());
+                converting_ = text::asciiPrefix(whole) != whole.size();
+                if (!converting_) {
+                    ended_ = input_.ended() && whole.size() == bytes.size();
+                    return whole;
+                }
             }
+            converted_.dropFront(taken_);
+            taken_ = 0;
         }
-        converted_.dropFront(taken_);
-        taken_ = 0;
-        while (converted_.size < wanted && !ended_) {
-            const std::string_view bytes = input_.fill(std::max<std::size_t>(utf8For(wanted - converted_.size), 4));
+        if (!ended_) ended_ = convertOnto(converted_, wanted);
+        if (!ended_) startAhead();
+        return converted_.text();
+    }
+
+    // Converts input onto the end of into until it holds wanted bytes;
+    // true where the input ended.
+    bool convertOnto(ConvertedText& into, std::size_t wanted)
+    {
+        bool ended = false;
+        while (into.size < wanted && !ended) {
+            // At most a piece at a time, which is what input read from a pipe holds.
+            const std::size_t step = std::min(utf8For(wanted - into.size), cipher::kMemoPiece);
+            const std::string_view bytes = input_.fill(std::max<std::size_t>(step, 4));
             const std::string_view whole = wholeSequences(bytes, input_.ended());
-            const std::size_t before = converted_.size;
-            char* const end = converter_.convert(whole, convertedInput_,
-                                                 converted_.room(whole.size() + text::kUtf8ToCp1251Slack));
-            converted_.size = static_cast<std::size_t>(end - converted_.bytes.get());
-            cp1251Made_ += converted_.size - before;
+            const std::size_t before = into.size;
+            char* const end = converter_.convert(whole, convertedInput_, into.room(whole.size() + text::kUtf8ToCp1251Slack));
+            into.size = static_cast<std::size_t>(end - into.bytes.get());
+            cp1251Made_ += into.size - before;
             utf8Taken_ += whole.size();
             input_.consume(whole.size());
             convertedInput_ += whole.size();
-            ended_ = input_.ended() && whole.size() == bytes.size();
+            ended = input_.ended() && whole.size() == bytes.size();
         }
-        return converted_.text();
+        return ended;
+    }
+
+    // The next piece is converted on a thread of its own while this one is
+    // encrypted; its fault, if it has one, is thrown when it is asked for.
+    // Meanwhile that thread alone reads the input.
+    void startAhead()
+    {
+        next_.size = 0;
+        try {
+            ahead_ = std::thread([this] {
+                try {
+                    aheadEnded_ = convertOnto(next_, cipher::kMemoPiece);
+                } catch (...) {
+                    aheadFault_ = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            // Converted when it is asked for.
+        }
+    }
+
+    // What is left of this piece, then the next.
+    void takeAhead()
+    {
+        ahead_.join();
+        if (aheadFault_) std::rethrow_exception(std::exchange(aheadFault_, nullptr));
+        if (taken_ == converted_.size) {
+            std::swap(converted_, next_);
+        } else {
+            converted_.dropFront(taken_);
+            if (next_.size != 0) std::memcpy(converted_.room(next_.size), next_.bytes.get(), next_.size);
+            converted_.size += next_.size;
+        }
+        taken_ = 0;
+        ended_ = aheadEnded_;
     }
 
     // As many bytes of UTF-8 as the text so far took for as many characters,
@@ -177,34 +262,14 @@ private:
     bool ended_ = false;
     bool hintJudged_ = false;
     // UTF-8 that is not all ASCII, converted: taken_ bytes of it consumed.
-    // The buffer is kept from piece to piece, and never cleared ahead.
-    struct Converted {
-        std::unique_ptr<char[]> bytes;
-        std::size_t size = 0;
-        std::size_t capacity = 0;
-        std::string_view text() const { return {bytes.get(), size}; }
-        // Room for more bytes after the text.
-        char* room(std::size_t more)
-        {
-            if (more > capacity - size) {
-                const std::size_t grown = std::max(size + more, 2 * capacity);
-                auto larger = std::make_unique_for_overwrite<char[]>(grown);
-                if (size != 0) std::memcpy(larger.get(), bytes.get(), size);
-                bytes = std::move(larger);
-                capacity = grown;
-            }
-            return bytes.get() + size;
-        }
-        void dropFront(std::size_t count)
-        {
-            if (count == 0) return;
-            std::memmove(bytes.get(), bytes.get() + count, size - count);
-            size -= count;
-        }
-    };
     bool converting_ = false;
     Utf8Converter converter_{converterThreads(), kSmallestSlice};
-    Converted converted_;
+    ConvertedText converted_;
+    // The next piece, converted ahead.
+    ConvertedText next_;
+    std::thread ahead_;
+    bool aheadEnded_ = false;
+    std::exception_ptr aheadFault_;
     std::size_t taken_ = 0;
     // How much of the input was converted.
     std::size_t convertedInput_ = 0;

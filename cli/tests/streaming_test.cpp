@@ -63,6 +63,32 @@ TEST_F(Streaming, ALongTextComesOutAsAShortOneWouldWithItsPlacesInEitherEncoding
     }
 }
 
+// Russian UTF-8 is converted a piece ahead while the piece before is
+// encrypted: a warning past the first piece keeps its line, and a fault
+// there is named only once the pieces before it are written.
+TEST_F(Streaming, RussianUtf8PastTheFirstPieceWarnsAndFailsInItsPlace)
+{
+    const std::string path = table(tableFile("\xE0\xE1", "5`6`"));  // а is 5, б is 6
+    std::string text;
+    std::string cipher;
+    std::size_t lines = 0;
+    // Two pieces and more of the converted text, five bytes a line.
+    for (; text.size() < 2 * kLong; ++lines) {
+        text += "\xD0\xB0\xD0\xB1 \xD0\xB0\n";  // аб а
+        cipher += "PAP,QA;PAP;";
+    }
+    const Result r = run({"encrypt", "-e", "utf-8", "--table", path}, text + "\xD0\xB0\xD0\xB1 x\n");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(r.out == cipher + "PAP,QA\n") << r.out.size() << " bytes instead of " << cipher.size() + 7;
+    EXPECT_EQ(r.err, kWarning + " (строка " + std::to_string(lines + 1) + ", позиция 4: «x», U+0078)\n");
+
+    const Result bad = run({"encrypt", "-e", "utf-8", "--table", path}, text + "\xD0\xB0\xFF\n");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.err, "Тайновязь: Недопустимая последовательность UTF-8 в позиции " +
+                           std::to_string(text.size() + 2) + ".\n");
+    EXPECT_TRUE(cipher.starts_with(bad.out)) << bad.out.size() << " bytes";
+}
+
 // Russian letters take two bytes each in UTF-8: places count the input's
 // bytes past the first piece too, and a fault there is named by its offset.
 TEST_F(Streaming, UTF8PlacesAndFaultsPastTheFirstPieceCountTheInputsBytes)
