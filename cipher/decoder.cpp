@@ -101,11 +101,15 @@ public:
     // Room for the plain text of a part about so long.
     void expect(std::size_t length) { move(length); }
 
-    // A piece adds two characters at most.
-    void makeRoomForPieces(std::size_t pieces)
+    // A piece adds two characters at most; gives where the next one goes.
+    char* makeRoomForPieces(std::size_t pieces)
     {
         if (static_cast<std::size_t>(roomEnd_ - end_) < 2 * pieces) grow(2 * pieces);
+        return end_;
     }
+    // The characters up to end were added in place, where no word needs
+    // trimming.
+    void addedUpTo(char* end) { end_ = end; }
 
     // The character of the piece of length bytes at piece, or for
     // kNoCharacter the warning.
@@ -113,7 +117,7 @@ public:
     void add(int character, const char* piece, std::size_t length)
     {
         if (character == kNoCharacter) [[unlikely]] {
-            warn({partOffset_ + static_cast<std::size_t>(piece - part_), length});
+            warnOf(piece, length);
             return;
         }
         const auto c = static_cast<char>(character);
@@ -158,6 +162,12 @@ public:
     {
         writeTrimmedStart(buffer_.data(), blanksBefore(end_));
         end_ = wordStart_ = buffer_.data();
+    }
+
+    // The warning for the piece of length bytes at piece.
+    void warnOf(const char* piece, std::size_t length)
+    {
+        warn({partOffset_ + static_cast<std::size_t>(piece - part_), length});
     }
 
     // Shows the warning at place, or keeps it for a slice.
@@ -278,20 +288,18 @@ public:
         bool operator==(const Key&) const = default;
     };
 
+    struct alignas(32) Remembered {
+        Key key;
+        int character;
+    };
+
     PieceCache() : remembered_(kSlots, {kEmptySlot, PlainWriter::kNoCharacter}) {}
 
-    // The character remembered for key, or what characterOf gives for it,
-    // then remembered.
-    template <typename CharacterOf>
-    int find(Key key, const CharacterOf& characterOf)
-    {
-        const Remembered& remembered = remembered_[slotOf(key)];
-        if (remembered.key == key) [[likely]]
-            return remembered.character;
-        return findOrRemember(key, characterOf);
-    }
+    // Where the piece of key is remembered, if it is: at slotOf(key).
+    const Remembered* slots() const { return remembered_.data(); }
 
-private:
+    // The character remembered for key further on, or what characterOf
+    // gives for it, then remembered.
     template <typename CharacterOf>
     int findOrRemember(Key key, const CharacterOf& characterOf)
     {
@@ -315,12 +323,9 @@ private:
         return static_cast<std::size_t>(((key.head ^ key.tail) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
     }
 
+private:
     // What no piece has: a length of 255.
     static constexpr Key kEmptySlot{0, ~std::uint64_t{0}};
-    struct alignas(32) Remembered {
-        Key key;
-        int character;
-    };
     static constexpr int kSlotBits = 11;
     static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
     std::vector<Remembered> remembered_;
@@ -389,12 +394,23 @@ private:
     static constexpr std::size_t kShortPiece = kKeyBytes - 1;
 
     // The character of a piece of up to kShortPiece bytes, with kKeyBytes
-    // bytes readable from its start.
-    int characterOfShortPiece(PieceCache& cache, const char* piece, std::size_t length) const
+    // bytes readable from its start; slots are the cache's. Inline, the
+    // lookup keeps its pointers in registers, which the stores of
+    // characters between pieces could otherwise change.
+    int characterOfShortPiece(PieceCache& cache, const PieceCache::Remembered* slots, const char* piece,
+                              std::size_t length) const
     {
         const PieceCache::Key key{load64(piece) & headBytes_[length],
                                   (load64(piece + 8) & tailBytes_[length]) | lengthByte_[length]};
-        return cache.find(key, [&] { return characterOfPiece({piece, length}); });
+        const PieceCache::Remembered& remembered = slots[PieceCache::slotOf(key)];
+        if (remembered.key == key) [[likely]]
+            return remembered.character;
+        return rememberShortPiece(cache, key, piece, length);
+    }
+    [[gnu::noinline]] int rememberShortPiece(PieceCache& cache, PieceCache::Key key, const char* piece,
+                                             std::size_t length) const
+    {
+        return cache.findOrRemember(key, [&] { return characterOfPiece({piece, length}); });
     }
 
     const CodePath path_;
@@ -538,6 +554,7 @@ const char* CipherTextDecoder::Decoder::readPieces(PlainWriter& plain, PieceCach
                                                    const char* end, const char* textEnd) const
 {
     const char* start = begin;
+    const PieceCache::Remembered* const slots = cache.slots();
     for (const char* block = begin; block < end; block += kBlock) {
         const auto readable = static_cast<std::size_t>(textEnd - block);
         std::uint64_t separators =
@@ -546,16 +563,30 @@ const char* CipherTextDecoder::Decoder::readPieces(PlainWriter& plain, PieceCach
         if (left < kBlock) separators &= (std::uint64_t{1} << left) - 1;
         // The pieces that end in this block and have their key read.
         const std::size_t shortBelow = readable >= kBlock + kKeyBytes ? kShortPiece + 1 : 0;
-        plain.makeRoomForPieces(kBlock);
+        [[maybe_unused]] char* out = plain.makeRoomForPieces(kBlock);
         for (std::uint64_t all = separators; all != 0; all &= all - 1) {
             const char* const pieceEnd = block + static_cast<unsigned>(std::countr_zero(all));
             const auto length = static_cast<std::size_t>(pieceEnd - start);
-            plain.add<kBlankCharacters>(length < shortBelow ? characterOfShortPiece(cache, start, length)
-                                                            : characterOfPiece({start, length}),
-                                        start, length);
-            plain.endWordIf<kBlankCharacters>(*pieceEnd == kWordSeparator);
+            const int character = length < shortBelow ? characterOfShortPiece(cache, slots, start, length)
+                                                      : characterOfPiece({start, length});
+            if constexpr (kBlankCharacters) {
+                plain.add<true>(character, start, length);
+                plain.endWordIf<true>(*pieceEnd == kWordSeparator);
+            } else {
+                // Written through a local pointer, which the stores cannot
+                // change, so that nothing is read again after each.
+                if (character == kNoCharacter) [[unlikely]] {
+                    plain.addedUpTo(out);
+                    plain.warnOf(start, length);
+                } else {
+                    *out++ = static_cast<char>(character);
+                }
+                *out = ' ';
+                out += *pieceEnd == kWordSeparator;
+            }
             start = pieceEnd + 1;
         }
+        if constexpr (!kBlankCharacters) plain.addedUpTo(out);
     }
     return start;
 }
