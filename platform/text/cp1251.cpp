@@ -332,7 +332,7 @@ char* cp1251ToUtf8Into(std::string_view bytes, char* out)
     return out;
 }
 
-std::size_t asciiPrefix(std::string_view bytes)
+std::size_t asciiPrefix(std::string_view bytes, CodePath path)
 {
     // A high bit, or a zero byte (whose high bit the borrow sets).
     const auto highOrZero = [&bytes](std::size_t at) {
@@ -340,6 +340,22 @@ std::size_t asciiPrefix(std::string_view bytes)
         return (word | ((word - kEachByte) & ~word)) & kHighBits;
     };
     std::size_t i = 0;
+#if defined(__SSE2__)
+    // 64 bytes a step: any high bit, or a least byte of zero.
+    if (path == CodePath::kSse2) {
+        const auto at = [&bytes](std::size_t from) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + from));
+        };
+        for (; i + 64 <= bytes.size(); i += 64) {
+            const __m128i a = at(i), b = at(i + 16), c = at(i + 32), d = at(i + 48);
+            const __m128i high = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
+            const __m128i least = _mm_min_epu8(_mm_min_epu8(a, b), _mm_min_epu8(c, d));
+            if (_mm_movemask_epi8(_mm_or_si128(high, _mm_cmpeq_epi8(least, _mm_setzero_si128()))) != 0) break;
+        }
+    }
+#else
+    static_cast<void>(path);
+#endif
     // A cipher text is long and all ASCII: 32 bytes a step, then 8.
     while (i + 32 <= bytes.size() && (highOrZero(i) | highOrZero(i + 8) | highOrZero(i + 16) | highOrZero(i + 24)) == 0)
         i += 32;

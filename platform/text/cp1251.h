@@ -2,6 +2,8 @@
 // Windows-1251 <-> Unicode. Every byte 1..255 round-trips: byte 0x98, which
 // the code page leaves undefined, stands for U+0098.
 
+#include "platform/text/code_path.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -33,8 +35,9 @@ char* cp1251ToUtf8Into(std::string_view bytes, char* out);
 
 // The length of the start of bytes that reads the same in UTF-8 and in
 // Windows-1251, byte for byte: ASCII up to the first byte from 0x80 on or
-// the first zero byte, which a text does not hold.
-std::size_t asciiPrefix(std::string_view bytes);
+// the first zero byte, which a text does not hold. The path looks through
+// a long run of it; the tests take each.
+std::size_t asciiPrefix(std::string_view bytes, CodePath path = kProgramPath);
 
 // Each code point Windows-1251 cannot hold, and each malformed UTF-8 byte,
 // becomes kUnmappable; lossy (if given) tells whether that happened.

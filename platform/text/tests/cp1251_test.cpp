@@ -273,15 +273,20 @@ TEST_P(Utf8Walk, ConversionsAgreeWithIconvWhereverALetterBreaksARun)
     }
 }
 
+// Stops at every place of a long run's steps, with more text after it or
+// none, along each path.
 TEST(Cp1251, AsciiPrefixEndsAtTheFirstHighOrZeroByte)
 {
-    for (std::size_t at = 0; at <= 20; ++at) {
-        for (const char stop : {'\x80', '\xFF', '\0'}) {
-            const std::string text = std::string(at, 'q') + stop + std::string(12, 'q');
-            EXPECT_EQ(text::asciiPrefix(text), at) << at << " " << int(stop);
+    for (const text::CodePath path : text::builtCodePaths())
+        for (std::size_t at = 0; at <= 200; ++at) {
+            for (const char stop : {'\x80', '\xFF', '\0'}) {
+                for (const std::size_t after : {0, 12, 70}) {
+                    const std::string text = std::string(at, 'q') + stop + std::string(after, 'q');
+                    EXPECT_EQ(text::asciiPrefix(text, path), at) << at << " " << int(stop) << " " << text::nameOf(path);
+                }
+            }
+            EXPECT_EQ(text::asciiPrefix(std::string(at, 'q'), path), at) << text::nameOf(path);
         }
-        EXPECT_EQ(text::asciiPrefix(std::string(at, 'q')), at);
-    }
 }
 
 // The walk writes a long text a stretch at a time: a letter split between
