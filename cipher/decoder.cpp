@@ -1,6 +1,7 @@
 #include "cipher/internal/decoder.h"
 
 #include "cipher/internal/cipher_text.h"
+#include "cipher/internal/slice_workers.h"
 #include "platform/text/code_path.h"
 #include "platform/text/processors.h"
 #include "platform/text/strings.h"
@@ -437,6 +438,7 @@ private:
     PlainWriter plain_;
     // Kept from part to part, so that their room is made once.
     std::vector<std::unique_ptr<Slice>> slices_;
+    SliceWorkers workers_;
 };
 
 CipherTextDecoder::Decoder::Decoder(const CipherTable& table, const MessageSink& show, const TextSink& write,
@@ -446,7 +448,8 @@ CipherTextDecoder::Decoder::Decoder(const CipherTable& table, const MessageSink&
       digits_(digitsOfSymbols(table.PackingSymbols)),
       show_(show),
       write_(write),
-      plain_(show, write)
+      plain_(show, write),
+      workers_(threads.threads)
 {
     // The character of each value: that of the first entry of Numbers equal
     // to the value's decimal text. Entries beyond Characters find nothing.
@@ -522,7 +525,7 @@ const char* CipherTextDecoder::Decoder::readSlices(std::string_view part, std::s
     }
     const char* start = nullptr;
     std::exception_ptr firstFault;
-    text::runOnThreads(count, [&](std::size_t k) {
+    workers_.run(count, [&](std::size_t k) {
         if (k == 0) {
             try {
                 start = readPieces<kBlankCharacters>(plain_, cache_, cuts[0], cuts[1], textEnd);

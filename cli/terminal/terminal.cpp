@@ -4,6 +4,7 @@
 #include "platform/text/errors.h"
 #include "platform/text/files.h"
 #include "platform/text/processors.h"
+#include "platform/text/slice_workers.h"
 #include "platform/text/text_format.h"
 
 #include <unistd.h>
@@ -221,7 +222,8 @@ void OutputText::convertInSlices(std::string_view cp1251, std::size_t threads, s
         ends[k] = utf8LinesInto(cp1251.substr(cuts[k], cuts[k + 1] - cuts[k]), sliceStart(k),
                                 k == 0 ? heldBefore : k + 1 == slices ? heldAfter : noCr);
     };
-    text::runOnThreads(slices, convertSlice);
+    if (!workers_) workers_ = std::make_unique<text::SliceWorkers>(threads);
+    workers_->run(slices, convertSlice);
     heldCr_ = slices == 1 ? heldBefore : heldAfter;
     for (std::size_t k = 0; k < slices; ++k) write({sliceStart(k), static_cast<std::size_t>(ends[k] - sliceStart(k))});
 }

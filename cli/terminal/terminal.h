@@ -3,6 +3,8 @@
 // and the user's text and the program's messages turned into and out of the
 // Windows-1251 bytes that the commands work on.
 
+#include "platform/text/slice_workers.h"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -116,6 +118,8 @@ private:
     char* room(std::size_t bytes);
 
     Encoding encoding_;
+    // The threads of a long piece's slices, started with the first.
+    std::unique_ptr<text::SliceWorkers> workers_;
     bool heldCr_ = false;
     // Room for the longest UTF-8 of a piece so far, never filled ahead.
     std::unique_ptr<char[]> converted_;

@@ -11,25 +11,9 @@ namespace {
 
 constexpr std::size_t kFirstRoom = std::size_t{64} << 10;
 
-// The first zero byte of the length bytes at from, or nothing. A long run
-// of a mapped file is looked through on threads, in slices of at least
-// 1 MiB, so that its pages are brought in at once.
-const char* firstZero(const char* from, std::size_t length)
-{
-    constexpr std::size_t kSmallestSlice = std::size_t{1} << 20;
-    static const std::size_t threads = std::min<std::size_t>(usableProcessors(), 8);
-    const std::size_t count = std::clamp<std::size_t>(length / kSmallestSlice, 1, threads);
-    if (count == 1) return static_cast<const char*>(std::memchr(from, 0, length));
-    std::vector<const char*> zeros(count);
-    runOnThreads(count, [&](std::size_t k) {
-        const std::size_t begin = length / count * k;
-        const std::size_t end = k + 1 == count ? length : length / count * (k + 1);
-        zeros[k] = static_cast<const char*>(std::memchr(from + begin, 0, end - begin));
-    });
-    for (const char* zero : zeros)
-        if (zero != nullptr) return zero;
-    return nullptr;
-}
+// A long run of a mapped file is looked through in slices of at least this
+// many bytes.
+constexpr std::size_t kSmallestSlice = std::size_t{1} << 20;
 
 }  // namespace
 
@@ -57,7 +41,7 @@ std::string_view InputText::filledFromMapping(std::size_t wanted)
 {
     const std::size_t end = std::min(mappedLength_, place_ + std::min(wanted, mappedLength_ - place_));
     if (searched_ < end) {
-        if (const char* zero = firstZero(mapped_ + searched_, end - searched_)) {
+        if (const char* zero = firstZeroMapped(mapped_ + searched_, end - searched_)) {
             mappedLength_ = static_cast<std::size_t>(zero - mapped_);
             searched_ = mappedLength_;
         } else {
@@ -67,6 +51,22 @@ std::string_view InputText::filledFromMapping(std::size_t wanted)
     const std::size_t until = std::min(end, mappedLength_);
     ended_ = until == mappedLength_;
     return {mapped_ + place_, until - place_};
+}
+
+const char* InputText::firstZeroMapped(const char* from, std::size_t length)
+{
+    if (length < 2 * kSmallestSlice) return static_cast<const char*>(std::memchr(from, 0, length));
+    if (!zeroSearch_) zeroSearch_ = std::make_unique<SliceWorkers>(std::min<std::size_t>(usableProcessors(), 8));
+    const std::size_t count = std::clamp<std::size_t>(length / kSmallestSlice, 1, zeroSearch_->threads());
+    std::vector<const char*> zeros(count);
+    zeroSearch_->run(count, [&](std::size_t k) {
+        const std::size_t begin = length / count * k;
+        const std::size_t end = k + 1 == count ? length : length / count * (k + 1);
+        zeros[k] = static_cast<const char*>(std::memchr(from + begin, 0, end - begin));
+    });
+    for (const char* zero : zeros)
+        if (zero != nullptr) return zero;
+    return nullptr;
 }
 
 std::string_view InputText::filledFromReading(std::size_t wanted)

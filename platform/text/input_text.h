@@ -6,7 +6,10 @@
 // text ends before the first zero byte, and what it holds at once is what
 // its reader asks for, whatever the file's length.
 
+#include "platform/text/slice_workers.h"
+
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -44,6 +47,9 @@ private:
     std::string_view filledFromMapping(std::size_t wanted);
     std::size_t firstRoom() const;
     std::string_view filledFromReading(std::size_t wanted);
+    // The first zero byte of a long run of the mapping, looked for on
+    // threads, so that its pages come in at once; or nothing.
+    const char* firstZeroMapped(const char* from, std::size_t length);
 
     int fd_;
     // A mapped file: the mapping, where the text starts in it, its length
@@ -55,6 +61,8 @@ private:
     std::size_t mappedLength_ = 0;
     std::size_t searched_ = 0;
     std::size_t place_ = 0;
+    // Started for the first run long enough to be sliced.
+    std::unique_ptr<SliceWorkers> zeroSearch_;
     // The bytes of the mapping from its start that were let go.
     std::size_t released_ = 0;
     // Anything else: the first filled_ bytes of buffer_ were read, those

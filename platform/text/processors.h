@@ -12,10 +12,9 @@ namespace text {
 std::size_t usableProcessors();
 
 // Runs work(0) to work(count - 1) at once, work(0) on the calling thread
-// and each other on a thread of its own, and returns once all have. The
-// threads have small stacks, as the work is a loop, so that they take little
-// of a limited address space; a slice whose thread cannot be started runs
-// on the calling thread. work must not throw.
+// and the others on threads started for them, and returns once all have
+// (SliceWorkers keeps its threads from one job to the next). work must not
+// throw.
 void runOnThreads(std::size_t count, const std::function<void(std::size_t)>& work);
 
 }  // namespace text

@@ -1,0 +1,55 @@
+#pragma once
+// A job split into slices, run on a few threads and the caller's, which
+// waits until every slice is done. The threads start with the first job of
+// more than one slice, so that a short text starts none, and last as long as
+// the object. Their stacks are small, as the jobs are loops, so that they
+// take little of a limited address space (`ulimit -v`).
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace text {
+
+class SliceWorkers {
+public:
+    // threads counts the caller's: 1 runs every job on the caller's thread.
+    explicit SliceWorkers(std::size_t threads);
+    ~SliceWorkers();
+    SliceWorkers(const SliceWorkers&) = delete;
+    SliceWorkers& operator=(const SliceWorkers&) = delete;
+
+    std::size_t threads() const { return threads_; }
+
+    // Calls job(k) once for each k < count, job(0) on the caller's thread
+    // and the others in any order on any of the threads, and returns once
+    // all have returned. The job must not throw.
+    void run(std::size_t count, const std::function<void(std::size_t)>& job);
+
+private:
+    void start();
+    void work();
+    // Takes slices of the current job until none is left.
+    void takeSlices();
+
+    std::size_t threads_;
+    // POSIX threads, whose stack size can be set, or std::thread's.
+    struct Worker;
+    std::vector<std::unique_ptr<Worker>> workers_;
+    std::mutex mutex_;
+    std::condition_variable posted_;
+    std::condition_variable done_;
+    const std::function<void(std::size_t)>* job_ = nullptr;
+    std::size_t count_ = 0;
+    std::atomic<std::size_t> next_ = 0;
+    std::size_t busy_ = 0;  // workers still in the current job
+    std::size_t generation_ = 0;
+    bool stopping_ = false;
+};
+
+}  // namespace text
