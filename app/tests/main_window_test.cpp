@@ -82,6 +82,22 @@ protected:
         return readBytes(target);
     }
 
+    // The dialogs answer the source for Open, then a file of its own for
+    // each of the saves.
+    void answerOpenThenSaves(const std::filesystem::path& source, int saves)
+    {
+        script_.dialogs.answers = {QString::fromStdString(source.string())};
+        for (int i = 0; i < saves; ++i)
+            script_.dialogs.answers.push_back(QString::fromStdString(savedFile(i).string()));
+    }
+    // Saves with Ctrl+S's command into the i-th file, and reads it.
+    std::string saved(int i)
+    {
+        form1_->N3->trigger();
+        return readBytes(savedFile(i));
+    }
+    std::filesystem::path savedFile(int i) const { return folder_ / ("out" + std::to_string(i)); }
+
     ui::testing::ScriptedInteraction script_;
     test_support::TempFolder folder_;
     std::filesystem::path table_;
@@ -575,13 +591,7 @@ TEST_F(MainWindowTest, UndoAndRedoBringTheTextBackWithTheEncodingItCameIn)
 {
     const auto source = folder_ / "in.txt";
     writeBytes(source, "\xE4\xB8\xAD"s);  // 中
-    script_.dialogs.answers = {QString::fromStdString(source.string())};
-    for (int i = 0; i < 5; ++i)
-        script_.dialogs.answers.push_back(QString::fromStdString((folder_ / ("out" + std::to_string(i))).string()));
-    const auto saved = [&](int i) {
-        form1_->N3->trigger();
-        return readBytes(folder_ / ("out" + std::to_string(i)));
-    };
+    answerOpenThenSaves(source, 5);
 
     form1_->Memo1->insertPlainText(QString::fromUtf8("Ёж"));
     form1_->N2->trigger();
@@ -622,13 +632,7 @@ TEST_F(MainWindowTest, ALongFileGoesInWhileTheEventLoopGoesOnAsOneUndoStep)
     const std::string bytes = longUtf8File();
     const auto source = folder_ / "long.txt";
     writeBytes(source, bytes);
-    script_.dialogs.answers = {QString::fromStdString(source.string())};
-    for (int i = 0; i < 3; ++i)
-        script_.dialogs.answers.push_back(QString::fromStdString((folder_ / ("out" + std::to_string(i))).string()));
-    const auto saved = [&](int i) {
-        form1_->N3->trigger();
-        return readBytes(folder_ / ("out" + std::to_string(i)));
-    };
+    answerOpenThenSaves(source, 3);
     form1_->Memo1->setMemoText("\xA8\xE6"s);  // Ёж
 
     const QTextDocument* document = form1_->Memo1->document();

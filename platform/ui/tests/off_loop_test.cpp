@@ -24,6 +24,23 @@ bool busyCursorShown()
     return cursor && cursor->shape() == Qt::BusyCursor;
 }
 
+// Looks on the window's thread, every 10 ms, whether the busy cursor shows.
+class BusyCursorWatch {
+public:
+    BusyCursorWatch()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (busyCursorShown()) seen = true;
+        });
+        timer_.start(10);
+    }
+
+    std::atomic<bool> seen = false;
+
+private:
+    QTimer timer_;
+};
+
 // Waits on the work's thread until the window's thread has seen the busy
 // cursor, or for a minute.
 void waitUntil(const std::atomic<bool>& seen)
@@ -40,14 +57,9 @@ TEST(OffTheEventLoop, LongWorkShowsABusyCursorUntilItEnds)
 {
     QWidget window;
     window.show();
-    std::atomic<bool> seen = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (busyCursorShown()) seen = true;
-    });
-    watch.start(10);
-    ui::runOffTheEventLoop(&window, [&] { waitUntil(seen); });
-    EXPECT_TRUE(seen);
+    BusyCursorWatch watch;
+    ui::runOffTheEventLoop(&window, [&] { waitUntil(watch.seen); });
+    EXPECT_TRUE(watch.seen);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -58,23 +70,18 @@ TEST(OffTheEventLoop, ABoxThatWaitsForTheUserShowsTheNormalCursor)
     ui::testing::ScriptedInteraction script;
     QWidget window;
     window.show();
-    std::atomic<bool> seen = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (busyCursorShown()) seen = true;
-    });
-    watch.start(10);
+    BusyCursorWatch watch;
     std::optional<const QCursor*> cursorOverTheBox;
     script.boxes.whileOpen = [&](const ui::testing::ShownBox&) { cursorOverTheBox = QApplication::overrideCursor(); };
     const auto showBox = ui::onWindowThread(
         &window, [&] { ui::showErrorBox(&window, "Ошибка", "Текст", ui::BoxIcon::Warning); });
     bool busyAgain = false;
     ui::runOffTheEventLoop(&window, [&] {
-        waitUntil(seen);
+        waitUntil(watch.seen);
         showBox();
-        seen = false;
-        waitUntil(seen);
-        busyAgain = seen;
+        watch.seen = false;
+        waitUntil(watch.seen);
+        busyAgain = watch.seen;
     });
     ASSERT_TRUE(cursorOverTheBox.has_value()) << "no box was shown";
     EXPECT_EQ(*cursorOverTheBox, nullptr) << "the box waited under the busy cursor";
@@ -93,19 +100,16 @@ TEST(InStepsOnTheEventLoop, LongWorkShowsABusyCursorAndTheWindowTakesNoKeys)
     window.show();
     QApplication::setActiveWindow(&window);
     edit->setFocus();
-    bool seen = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (busyCursorShown()) seen = true;
-        QTest::keyClicks(edit, "x");
-    });
-    watch.start(10);
+    BusyCursorWatch watch;
+    QTimer typing;
+    QObject::connect(&typing, &QTimer::timeout, [&] { QTest::keyClicks(edit, "x"); });
+    typing.start(10);
     const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     EXPECT_TRUE(ui::runInStepsOnTheEventLoop(&window, [&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return !seen && std::chrono::steady_clock::now() < end;
+        return !watch.seen && std::chrono::steady_clock::now() < end;
     }));
-    EXPECT_TRUE(seen);
+    EXPECT_TRUE(watch.seen);
     EXPECT_EQ(edit->text(), "");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
