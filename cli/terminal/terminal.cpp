@@ -117,13 +117,14 @@ char* Utf8Converter::convert(std::string_view utf8, std::size_t start, char* out
             faults[k] = std::current_exception();
         }
     };
-    text::runOnThreads(count, convertSlice);
+    if (!workers_) workers_ = std::make_unique<text::SliceWorkers>(threads_);
+    workers_->run(count, convertSlice);
     // The first fault of the text is the first of its slices'.
     for (const std::exception_ptr& fault : faults)
         if (fault) std::rethrow_exception(fault);
     places[0] = out;
     for (std::size_t k = 0; k < count; ++k) places[k + 1] = places[k] + lengths[k];
-    text::runOnThreads(count, [&](std::size_t k) {
+    workers_->run(count, [&](std::size_t k) {
         if (k != 0) std::memcpy(places[k], parts_[k].bytes.get(), lengths[k]);
     });
     return places[count];

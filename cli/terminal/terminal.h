@@ -90,6 +90,8 @@ private:
     std::size_t threads_;
     std::size_t smallest_;
     std::vector<Buffer> parts_;
+    // Started with the first text of more than one slice, and kept.
+    std::unique_ptr<text::SliceWorkers> workers_;
 };
 
 // Appends the conversion to out; out is as it was when it throws.
