@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
 namespace cli {
@@ -38,10 +39,11 @@ char* BackgroundWriter::room(std::size_t size)
     return filling_.bytes.get() + filling_.size;
 }
 
-// A long output gets room to spare, so that its two buffers are made once.
+// A long output gets an eighth to spare, so that its two buffers are made
+// once: its parts differ in length by a little.
 void BackgroundWriter::grow(std::size_t needed)
 {
-    const std::size_t capacity = std::max(2 * filling_.capacity, needed < kPart ? needed : needed + kPart);
+    const std::size_t capacity = std::max(2 * filling_.capacity, needed < kPart ? needed : needed + needed / 8);
     auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
     if (filling_.size != 0) std::memcpy(bytes.get(), filling_.bytes.get(), filling_.size);
     filling_.bytes = std::move(bytes);
@@ -76,7 +78,19 @@ void BackgroundWriter::finish()
 
 void BackgroundWriter::handOver()
 {
-    if (!started()) thread_ = std::thread(&BackgroundWriter::writeLoop, this);
+    if (!started() && !alone_) {
+        try {
+            thread_ = std::thread(&BackgroundWriter::writeLoop, this);
+        } catch (const std::system_error&) {
+            // Under a tight limit of address space: written here instead.
+            alone_ = true;
+        }
+    }
+    if (alone_) {
+        if (!text::writeAll(fd_, {filling_.bytes.get(), filling_.size})) throw text::streamWriteError();
+        filling_.size = 0;
+        return;
+    }
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !busy_; });
     if (failed_) throw text::streamWriteError();

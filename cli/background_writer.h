@@ -54,6 +54,8 @@ private:
     bool busy_ = false;
     bool stopping_ = false;
     bool failed_ = false;
+    // No thread could be started: each part is written when it is handed over.
+    bool alone_ = false;
     std::thread thread_;
 };
 

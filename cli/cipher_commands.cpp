@@ -74,7 +74,7 @@ struct ConvertedText {
     char* room(std::size_t more)
     {
         if (more > capacity - size) {
-            const std::size_t grown = std::max(size + more, 2 * capacity);
+            const std::size_t grown = std::max(size + more, capacity + capacity / 2);
             auto larger = std::make_unique_for_overwrite<char[]>(grown);
             if (size != 0) std::memcpy(larger.get(), bytes.get(), size);
             bytes = std::move(larger);

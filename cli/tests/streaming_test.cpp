@@ -89,6 +89,55 @@ TEST_F(Streaming, RussianUtf8PastTheFirstPieceWarnsAndFailsInItsPlace)
     EXPECT_TRUE(cipher.starts_with(bad.out)) << bad.out.size() << " bytes";
 }
 
+// Where no thread can be started (a user at the limit of processes), the
+// threads' work is done on the one there is, and the output is the same.
+TEST_F(Streaming, WithoutThreadsALongTextComesOutTheSame)
+{
+    const std::string path = table(tableFile("\xE0\xE1", "5`6`"));  // а is 5, б is 6
+    std::string text;
+    while (text.size() < 2 * kLong) text += "\xD0\xB0\xD0\xB1 \xD0\xB0\n";  // аб а
+    const Result threads = run({"encrypt", "-e", "utf-8", "--table", path}, text);
+    ASSERT_EQ(threads.status, 0);
+    const Result alone = launch({.program = "/bin/bash",
+                                 .args = {"-c", "ulimit -u 1 && exec \"$0\" encrypt -e utf-8 --table \"$1\"",
+                                          TAYNOVYAZ_CLI, path},
+                                 .input = text,
+                                 .asOrdinaryUser = runningAsRoot()});
+    EXPECT_EQ(alone.status, 0);
+    EXPECT_EQ(alone.err, "");
+    EXPECT_TRUE(alone.out == threads.out) << alone.out.size() << " bytes instead of " << threads.out.size();
+}
+
+// Under a limit of address space the threads take little of it: each has
+// a small stack, and none an arena of the C library's own (64 MiB each), so
+// that a mapped UTF-8 text that fits with them is converted and encrypted.
+TEST_F(Streaming, AMappedUtf8TextPassesUnderALimitOfAddressSpace)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer reserves more address space than a memory limit would let the "
+                    "program have";
+#endif
+    const std::string path = table(tableFile("\xE0\xE1", "5`6`"));  // а is 5, б is 6
+    std::string text;
+    std::string cipher;
+    while (text.size() < 3 * kLong) {
+        text += "\xD0\xB0\xD0\xB1 \xD0\xB0\n";  // аб а
+        cipher += "PAP,QA;PAP;";
+    }
+    cipher.back() = '\n';
+    for (const char* limit : {"262144", "393216"}) {
+        SCOPED_TRACE(limit);
+        const Result r = launch({.program = "/bin/bash",
+                                 .args = {"-c", std::string("ulimit -v ") + limit +
+                                                    " && exec \"$0\" encrypt -e utf-8 --table \"$1\"",
+                                          TAYNOVYAZ_CLI, path},
+                                 .input = text});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_TRUE(r.out == cipher) << r.out.size() << " bytes instead of " << cipher.size();
+    }
+}
+
 // Russian letters take two bytes each in UTF-8: places count the input's
 // bytes past the first piece too, and a fault there is named by its offset.
 TEST_F(Streaming, UTF8PlacesAndFaultsPastTheFirstPieceCountTheInputsBytes)
