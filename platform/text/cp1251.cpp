@@ -317,6 +317,13 @@ char* cp1251ToUtf8Into(std::string_view bytes, char* out)
         std::memcpy(out, u.bytes.data(), kMaxUtf8PerByte);
         out += u.length;
     };
+    // A byte that is not the last may take four bytes of room, one store,
+    // the fourth written over by what comes after.
+    const auto putWhole = [&out](char byte) {
+        static_assert(sizeof(Utf8OfByte) == 4);
+        std::memcpy(out, &kUtf8OfBytes[static_cast<unsigned char>(byte)], 4);
+        out += kUtf8OfBytes[static_cast<unsigned char>(byte)].length;
+    };
     std::size_t i = 0;
     // Eight bytes of ASCII at once, else each through the table.
     for (; i + 8 <= bytes.size(); i += 8) {
@@ -324,6 +331,8 @@ char* cp1251ToUtf8Into(std::string_view bytes, char* out)
         if ((word & kHighBits) == 0) {
             std::memcpy(out, &word, 8);
             out += 8;
+        } else if (i + 8 < bytes.size()) {
+            for (std::size_t k = 0; k < 8; ++k) putWhole(bytes[i + k]);
         } else {
             for (std::size_t k = 0; k < 8; ++k) put(bytes[i + k]);
         }
