@@ -93,6 +93,9 @@ TEST_F(Streaming, RussianUtf8PastTheFirstPieceWarnsAndFailsInItsPlace)
 // threads' work is done on the one there is, and the output is the same.
 TEST_F(Streaming, WithoutThreadsALongTextComesOutTheSame)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the leak checker needs a thread of its own at the end of the run";
+#endif
     const std::string path = table(tableFile("\xE0\xE1", "5`6`"));  // а is 5, б is 6
     std::string text;
     while (text.size() < 2 * kLong) text += "\xD0\xB0\xD0\xB1 \xD0\xB0\n";  // аб а
