@@ -3,7 +3,6 @@
 #include "platform/text/cp1251.h"
 #include "platform/text/errors.h"
 #include "platform/text/files.h"
-#include "platform/text/processors.h"
 #include "platform/text/slice_workers.h"
 #include "platform/text/text_format.h"
 

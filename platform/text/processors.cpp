@@ -1,7 +1,5 @@
 #include "platform/text/processors.h"
 
-#include "platform/text/slice_workers.h"
-
 #include <algorithm>
 #include <thread>
 
@@ -18,12 +16,6 @@ std::size_t usableProcessors()
     if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<std::size_t>(std::max(CPU_COUNT(&set), 1));
 #endif
     return std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
-}
-
-void runOnThreads(std::size_t count, const std::function<void(std::size_t)>& work)
-{
-    SliceWorkers workers(count);
-    workers.run(count, work);
 }
 
 }  // namespace text
