@@ -31,23 +31,20 @@ BackgroundWriter::~BackgroundWriter()
 
 char* BackgroundWriter::room(std::size_t size)
 {
-    if (size > filling_.capacity - filling_.size) {
+    if (size > filling_.room()) {
         // A long output is written a part at a time; a short one waits whole.
         if (filling_.size != 0 && filling_.size + size > kPart) handOver();
-        if (size > filling_.capacity - filling_.size) grow(filling_.size + size);
+        if (size > filling_.room()) grow(filling_.size + size);
     }
-    return filling_.bytes.get() + filling_.size;
+    return filling_.bytes.data() + filling_.size;
 }
 
 // A long output gets an eighth to spare, so that its two buffers are made
 // once: its parts differ in length by a little.
 void BackgroundWriter::grow(std::size_t needed)
 {
-    const std::size_t capacity = std::max(2 * filling_.capacity, needed < kPart ? needed : needed + needed / 8);
-    auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
-    if (filling_.size != 0) std::memcpy(bytes.get(), filling_.bytes.get(), filling_.size);
-    filling_.bytes = std::move(bytes);
-    filling_.capacity = capacity;
+    filling_.bytes.reserve(std::max(2 * filling_.bytes.capacity(), needed < kPart ? needed : needed + needed / 8),
+                           filling_.size);
 }
 
 void BackgroundWriter::commit(std::size_t size)
@@ -66,7 +63,7 @@ void BackgroundWriter::write(std::string_view piece)
 void BackgroundWriter::finish()
 {
     if (!started()) {
-        if (!text::writeAll(fd_, {filling_.bytes.get(), filling_.size})) throw text::streamWriteError();
+        if (!text::writeAll(fd_, {filling_.bytes.data(), filling_.size})) throw text::streamWriteError();
         filling_.size = 0;
         return;
     }
@@ -87,7 +84,7 @@ void BackgroundWriter::handOver()
         }
     }
     if (alone_) {
-        if (!text::writeAll(fd_, {filling_.bytes.get(), filling_.size})) throw text::streamWriteError();
+        if (!text::writeAll(fd_, {filling_.bytes.data(), filling_.size})) throw text::streamWriteError();
         filling_.size = 0;
         return;
     }
@@ -108,7 +105,7 @@ void BackgroundWriter::writeLoop()
         changed_.wait(lock, [this] { return busy_ || stopping_; });
         if (!busy_) return;
         lock.unlock();
-        const bool written = text::writeAll(fd_, {writing_.bytes.get(), writing_.size});
+        const bool written = text::writeAll(fd_, {writing_.bytes.data(), writing_.size});
         lock.lock();
         if (!written) failed_ = true;
         busy_ = false;

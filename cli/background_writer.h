@@ -5,9 +5,10 @@
 // that short runs cost no more than they must. Its two buffers take turns
 // and are made once, so that a long output is made in memory already mapped.
 
+#include "platform/text/large_buffer.h"
+
 #include <condition_variable>
 #include <cstddef>
-#include <memory>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -36,9 +37,9 @@ public:
 
 private:
     struct Buffer {
-        std::unique_ptr<char[]> bytes;
-        std::size_t capacity = 0;
+        text::LargeBuffer bytes;
         std::size_t size = 0;
+        std::size_t room() const { return bytes.capacity() - size; }
     };
 
     void grow(std::size_t needed);

@@ -10,6 +10,7 @@
 #include "platform/text/errors.h"
 #include "platform/text/files.h"
 #include "platform/text/input_text.h"
+#include "platform/text/large_buffer.h"
 #include "platform/text/line_list.h"
 #include "platform/text/processors.h"
 
@@ -66,26 +67,20 @@ std::size_t converterThreads()
 // A piece of UTF-8 input converted to Windows-1251, in a buffer kept from
 // piece to piece and never cleared ahead.
 struct ConvertedText {
-    std::unique_ptr<char[]> bytes;
+    text::LargeBuffer bytes;
     std::size_t size = 0;
-    std::size_t capacity = 0;
-    std::string_view text() const { return {bytes.get(), size}; }
+    std::string_view text() const { return {bytes.data(), size}; }
     // Room for more bytes after the text.
     char* room(std::size_t more)
     {
-        if (more > capacity - size) {
-            const std::size_t grown = std::max(size + more, capacity + capacity / 2);
-            auto larger = std::make_unique_for_overwrite<char[]>(grown);
-            if (size != 0) std::memcpy(larger.get(), bytes.get(), size);
-            bytes = std::move(larger);
-            capacity = grown;
-        }
-        return bytes.get() + size;
+        if (more > bytes.capacity() - size)
+            bytes.reserve(std::max(size + more, bytes.capacity() + bytes.capacity() / 2), size);
+        return bytes.data() + size;
     }
     void dropFront(std::size_t count)
     {
         if (count == 0) return;
-        std::memmove(bytes.get(), bytes.get() + count, size - count);
+        std::memmove(bytes.data(), bytes.data() + count, size - count);
         size -= count;
     }
 };
@@ -179,7 +174,7 @@ private:
             const std::string_view whole = wholeSequences(bytes, input_.ended());
             const std::size_t before = into.size;
             char* const end = converter_.convert(whole, convertedInput_, into.room(whole.size() + text::kUtf8ToCp1251Slack));
-            into.size = static_cast<std::size_t>(end - into.bytes.get());
+            into.size = static_cast<std::size_t>(end - into.bytes.data());
             cp1251Made_ += into.size - before;
             utf8Taken_ += whole.size();
             input_.consume(whole.size());
@@ -217,7 +212,7 @@ private:
             std::swap(converted_, next_);
         } else {
             converted_.dropFront(taken_);
-            if (next_.size != 0) std::memcpy(converted_.room(next_.size), next_.bytes.get(), next_.size);
+            if (next_.size != 0) std::memcpy(converted_.room(next_.size), next_.bytes.data(), next_.size);
             converted_.size += next_.size;
         }
         taken_ = 0;

@@ -65,15 +65,17 @@ std::string toCp1251(std::string_view bytes, Encoding encoding, std::string_view
     throwFault(std::get<text::Utf8Fault>(converted), where, start);
 }
 
+
+namespace {
+
 // With room to spare, as the slices of the next text may be a little longer.
-char* Utf8Converter::Buffer::room(std::size_t size)
+char* roomIn(text::LargeBuffer& buffer, std::size_t size)
 {
-    if (size > capacity) {
-        capacity = size + size / 4;
-        bytes = std::make_unique_for_overwrite<char[]>(capacity);
-    }
-    return bytes.get();
+    if (size > buffer.capacity()) buffer.reserve(size + size / 4);
+    return buffer.data();
 }
+
+}  // namespace
 
 // The first slice is converted straight into out, the others into buffers
 // of their own, each then copied after the one before on a thread of its
@@ -105,7 +107,7 @@ char* Utf8Converter::convert(std::string_view utf8, std::size_t start, char* out
     const auto convertSlice = [&](std::size_t k) {
         try {
             const std::string_view slice = utf8.substr(cuts[k], cuts[k + 1] - cuts[k]);
-            char* const into = k == 0 ? out : parts_[k].room(slice.size() + text::kUtf8ToCp1251Slack);
+            char* const into = k == 0 ? out : roomIn(parts_[k], slice.size() + text::kUtf8ToCp1251Slack);
             auto converted = text::utf8ToCp1251ExactlyInto(slice, into);
             if (char** end = std::get_if<char*>(&converted)) {
                 lengths[k] = static_cast<std::size_t>(*end - into);
@@ -124,7 +126,7 @@ char* Utf8Converter::convert(std::string_view utf8, std::size_t start, char* out
     places[0] = out;
     for (std::size_t k = 0; k < count; ++k) places[k + 1] = places[k] + lengths[k];
     workers_->run(count, [&](std::size_t k) {
-        if (k != 0) std::memcpy(places[k], parts_[k].bytes.get(), lengths[k]);
+        if (k != 0) std::memcpy(places[k], parts_[k].data(), lengths[k]);
     });
     return places[count];
 }

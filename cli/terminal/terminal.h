@@ -3,6 +3,7 @@
 // and the user's text and the program's messages turned into and out of the
 // Windows-1251 bytes that the commands work on.
 
+#include "platform/text/large_buffer.h"
 #include "platform/text/slice_workers.h"
 
 #include <cstddef>
@@ -82,14 +83,9 @@ public:
     char* convert(std::string_view utf8, std::size_t start, char* out);
 
 private:
-    struct Buffer {
-        std::unique_ptr<char[]> bytes;
-        std::size_t capacity = 0;
-        char* room(std::size_t size);
-    };
     std::size_t threads_;
     std::size_t smallest_;
-    std::vector<Buffer> parts_;
+    std::vector<text::LargeBuffer> parts_;
     // Started with the first text of more than one slice, and kept.
     std::unique_ptr<text::SliceWorkers> workers_;
 };
