@@ -558,16 +558,39 @@ void TMemo::timerEvent(QTimerEvent* event)
 namespace {
 
 // How much of a text goes in, or out, in one step: a few milliseconds of
-// Qt's work even where every character is a line break.
-constexpr int kSliceCharacters = 8192;
+// Qt's work, which goes by the lines more than by the characters.
+constexpr int kSliceLines = 4096;
+constexpr int kSliceCharacters = 1 << 18;
 constexpr std::size_t kSeparatorsPerStep = 4096;
+// A replacement shorter than this, old text and new, is over before the
+// window could repaint.
+constexpr int kQuickReplacement = 16384;
 
-// Where a slice from the position ends: never between the halves of a pair.
+// Where a slice of the text from the position ends: never between the
+// halves of a pair.
 qsizetype sliceEnd(const QString& text, qsizetype from)
 {
-    qsizetype end = std::min(text.size(), from + kSliceCharacters);
+    const qsizetype limit = std::min(text.size(), from + kSliceCharacters);
+    qsizetype end = from;
+    for (int lines = 0; end < limit && lines < kSliceLines; ++lines) {
+        // Within the slice only: a line can be the whole text.
+        const qsizetype lineEnd = QStringView(text).sliced(end, limit - end).indexOf(u'\n');
+        end = lineEnd < 0 ? limit : end + lineEnd + 1;
+    }
     if (end < text.size() && text[end - 1].isHighSurrogate()) ++end;
     return end;
+}
+
+// Where a slice of the document's text that ends at the position starts, no
+// further back than the position kept.
+int sliceStart(const QTextDocument& document, int end, int kept)
+{
+    int from = std::max(kept, end - kSliceCharacters);
+    const int lastLine = document.findBlock(end).blockNumber();
+    if (lastLine - document.findBlock(from).blockNumber() > kSliceLines)
+        from = document.findBlockByNumber(lastLine - kSliceLines).position();
+    if (from > kept && document.characterAt(from).isLowSurrogate()) --from;
+    return from;
 }
 
 }  // namespace
@@ -593,7 +616,7 @@ void TMemo::replaceAll(const PreparedMemoText& text)
     if (caretStaysAtStart && (textCursor().position() != 0 || textCursor().hasSelection()))
         setTextCursor(QTextCursor(document()));
     const int kept = caretStaysAtStart ? 1 : 0;
-    if (isVisible() && std::max<qsizetype>(oldLength, qtText.size()) > kSliceCharacters)
+    if (isVisible() && std::max<qsizetype>(oldLength, qtText.size()) > kQuickReplacement)
         pictureBefore_ = viewport()->grab();
 
     QTextCursor cursor(document());
@@ -604,8 +627,7 @@ void TMemo::replaceAll(const PreparedMemoText& text)
     std::size_t marked = 0;
     const auto step = [&] {
         if (oldEnd > kept) {
-            int from = std::max(kept, oldEnd - kSliceCharacters);
-            if (from > kept && document()->characterAt(from).isLowSurrogate()) --from;
+            const int from = sliceStart(*document(), oldEnd, kept);
             cursor.setPosition(from);
             cursor.setPosition(oldEnd, QTextCursor::KeepAnchor);
             cursor.removeSelectedText();
@@ -613,8 +635,9 @@ void TMemo::replaceAll(const PreparedMemoText& text)
         } else if (inserted < qtText.size()) {
             const qsizetype end = sliceEnd(qtText, inserted);
             cursor.setPosition(kept + static_cast<int>(inserted));
-            // In the plain format: the text replaced may end in a paragraph separator.
-            cursor.insertText(qtText.sliced(inserted, end - inserted), QTextCharFormat());
+            // In the plain format: the text replaced may end in a paragraph
+            // separator. The slice is read where it lies; the document copies it.
+            cursor.insertText(QString::fromRawData(qtText.constData() + inserted, end - inserted), QTextCharFormat());
             layout_->readyNewBlocks(kept + static_cast<int>(inserted), cursor.position());
             inserted = end;
         } else if (!keptRemoved) {
