@@ -1,7 +1,7 @@
 #pragma once
-// Memory for a long text written in place: made without being cleared, and
-// where the system has them, asked to come in huge pages, so that a piece
-// of many MiB comes in by a few page faults instead of thousands.
+// Memory for a long text written in place, made without being cleared and
+// kept while it is large enough, so that the pieces of a long run are
+// written into memory already mapped.
 
 #include <cstddef>
 #include <memory>

@@ -8,7 +8,7 @@
 namespace {
 
 // Growing keeps the bytes asked for, whether the new memory is a small
-// block or many MiB of huge pages; a smaller reserve changes nothing.
+// block or many MiB; a smaller reserve changes nothing.
 TEST(LargeBuffer, KeepsTheFirstBytesAsItGrows)
 {
     text::LargeBuffer buffer;
