@@ -169,27 +169,35 @@ TEST_F(MainWindowTest, TypingThenCtrlF1EncryptsAndCtrlF2Decrypts)
 }
 
 // A command's work leaves the event loop going: what waits to be handled is
-// handled before the result goes in. Meanwhile the window takes no keys, so
-// that nothing typed goes under the result and no second command starts.
-TEST_F(MainWindowTest, ACommandLetsTheEventLoopGoOnAndTakesNoKeysMeanwhile)
+// handled before the result goes in. Keys typed meanwhile go in only after
+// the result, so that nothing typed goes under it and nothing is lost.
+TEST_F(MainWindowTest, ACommandLetsTheEventLoopGoOnAndTakesKeysAfterItsResult)
 {
     writeBytes(table_, kExampleTable);
-    for (void (TForm1::*command)() : {&TForm1::N4Click, &TForm1::N5Click}) {
-        const std::string before = form1_->Memo1->memoText().empty() ? "ab a" : form1_->Memo1->memoText();
-        form1_->Memo1->setMemoText(before);
+    const struct {
+        void (TForm1::*command)();
+        std::string before;
+        std::string result;
+    } commands[] = {
+        {&TForm1::N4Click, "ab a", kExampleCipher + "\r\n"},
+        {&TForm1::N5Click, kExampleCipher + "\r\n", "ab a\r\n"},
+    };
+    for (const auto& command : commands) {
+        form1_->Memo1->setMemoText(command.before);
         std::string seen;
         QTimer::singleShot(0, form1_.get(), [&] {
             seen = form1_->Memo1->memoText();
             QTest::keyClicks(form1_->Memo1, "b");
-            press(form1_->Memo1, Qt::Key_F1);
-            press(form1_->Memo1, Qt::Key_F2);
         });
-        ((*form1_).*command)();
-        EXPECT_EQ(seen, before);
-        EXPECT_EQ(form1_->Memo1->memoText(), command == &TForm1::N4Click ? kExampleCipher + "\r\n" : "ab a\r\n");
+        ((*form1_).*command.command)();
+        EXPECT_EQ(seen, command.before);
+        EXPECT_EQ(form1_->Memo1->memoText(), command.result);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(form1_->Memo1->memoText(), "b" + command.result) << "the key typed meanwhile went astray";
         form1_->Memo1->undo();
-        EXPECT_EQ(form1_->Memo1->memoText(), before);
-        form1_->Memo1->redo();
+        EXPECT_EQ(form1_->Memo1->memoText(), command.result);
+        form1_->Memo1->undo();
+        EXPECT_EQ(form1_->Memo1->memoText(), command.before);
     }
     EXPECT_TRUE(script_.boxes.shown.empty());
 }

@@ -7,22 +7,38 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace ui {
 namespace {
 
-bool isInput(QEvent::Type type)
+// Keys typed while the work goes on: held, and handed on once it is done.
+bool isKeyInput(QEvent::Type type)
 {
     switch (type) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+    case QEvent::Shortcut:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The pointer's input meanwhile is dropped: it meant what was under the
+// pointer then, which the work's result may replace.
+bool isPointerInput(QEvent::Type type)
+{
+    switch (type) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -30,7 +46,6 @@ bool isInput(QEvent::Type type)
     case QEvent::ContextMenu:
     case QEvent::DragEnter:
     case QEvent::Drop:
-    case QEvent::InputMethod:
     case QEvent::TabletPress:
     case QEvent::TouchBegin:
         return true;
@@ -39,23 +54,51 @@ bool isInput(QEvent::Type type)
     }
 }
 
-// Holds the window's input while it lives.
+// Holds the window's input while it lives. Keys and shortcuts go to their
+// receivers afterwards, in the order they came, so that what the user typed
+// ahead (Enter, then Ctrl+S) is neither lost nor put under the result.
 class InputHold : public QObject {
 public:
     explicit InputHold(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
-    ~InputHold() override { qApp->removeEventFilter(this); }
+    ~InputHold() override
+    {
+        qApp->removeEventFilter(this);
+        for (HeldEvent& held : held_)
+            if (held.receiver) QCoreApplication::postEvent(held.receiver, held.event.release());
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        const QEvent::Type type = event->type();
         // A shortcut would start another command; a box's own go on.
-        if (event->type() == QEvent::Shortcut) return QApplication::activeModalWidget() == nullptr;
+        if (type == QEvent::Shortcut) {
+            if (QApplication::activeModalWidget() != nullptr) return false;
+            hold(watched, *event);
+            return true;
+        }
         const auto* widget = qobject_cast<QWidget*>(watched);
-        return widget && isInput(event->type()) && widget->window() == window_;
+        if (!widget || widget->window() != window_) return false;
+        // Asked before a key press whether it is a shortcut: the press that
+        // follows is held, or the shortcut it makes.
+        if (type == QEvent::ShortcutOverride) return true;
+        if (isKeyInput(type)) {
+            hold(watched, *event);
+            return true;
+        }
+        return isPointerInput(type);
     }
 
 private:
+    struct HeldEvent {
+        QPointer<QObject> receiver;
+        std::unique_ptr<QEvent> event;
+    };
+
+    void hold(QObject* receiver, const QEvent& event) { held_.push_back({receiver, std::unique_ptr<QEvent>(event.clone())}); }
+
     QWidget* window_;
+    std::vector<HeldEvent> held_;
 };
 
 // Work that goes on for more than half a second is busy (the arrow with a

@@ -1,8 +1,8 @@
 #pragma once
 // A command's work done on a thread of its own, or on the window's thread
 // in short steps, while the window's event loop goes on: the window
-// repaints, moves and answers the window manager meanwhile, and takes no
-// input until the work is done. Work that goes on past half a second shows
+// repaints, moves and answers the window manager meanwhile; the keys typed
+// go in once the work is done, the mouse's clicks are dropped. Work that goes on past half a second shows
 // a busy cursor, but not over a box or dialog that waits for the user.
 
 #include <QMetaObject>
@@ -18,9 +18,10 @@ class QWidget;
 
 namespace ui {
 
-// Runs work on another thread and the event loop until it ends. Keys, the
-// mouse and shortcuts for the window are dropped meanwhile (its boxes take
-// theirs); it still closes. What work throws is thrown here.
+// Runs work on another thread and the event loop until it ends. Keys and
+// shortcuts are held meanwhile and handed on in order afterwards, the
+// window's mouse input is dropped (its boxes take theirs); it still closes.
+// What work throws is thrown here.
 void runOffTheEventLoop(QWidget* window, const std::function<void()>& work);
 
 // Calls step on the window's thread until it returns false, the event loop

@@ -3,6 +3,7 @@
 #include "platform/ui/boxes.h"
 #include "platform/ui/testing/scripted.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -90,10 +92,10 @@ TEST(OffTheEventLoop, ABoxThatWaitsForTheUserShowsTheNormalCursor)
 }
 
 // Work in steps on the window's thread lets the event loop turn between
-// them: work that goes on shows the busy cursor too, and the window takes no
-// keys meanwhile. The work ends once the busy cursor was seen, or after a
-// minute.
-TEST(InStepsOnTheEventLoop, LongWorkShowsABusyCursorAndTheWindowTakesNoKeys)
+// them: work that goes on shows the busy cursor too, and the window takes
+// the keys typed meanwhile only once it is done. The work ends once the busy
+// cursor was seen, or after a minute.
+TEST(InStepsOnTheEventLoop, LongWorkShowsABusyCursorAndTheWindowTakesKeysAfterIt)
 {
     QWidget window;
     auto* edit = new QLineEdit(&window);
@@ -102,16 +104,57 @@ TEST(InStepsOnTheEventLoop, LongWorkShowsABusyCursorAndTheWindowTakesNoKeys)
     edit->setFocus();
     BusyCursorWatch watch;
     QTimer typing;
-    QObject::connect(&typing, &QTimer::timeout, [&] { QTest::keyClicks(edit, "x"); });
+    qsizetype typed = 0;
+    QObject::connect(&typing, &QTimer::timeout, [&] {
+        QTest::keyClicks(edit, "x");
+        ++typed;
+    });
     typing.start(10);
     const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     EXPECT_TRUE(ui::runInStepsOnTheEventLoop(&window, [&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return !watch.seen && std::chrono::steady_clock::now() < end;
     }));
+    typing.stop();
     EXPECT_TRUE(watch.seen);
     EXPECT_EQ(edit->text(), "");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // What was typed meanwhile goes in once the work is done.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_GT(typed, 0);
+    EXPECT_EQ(edit->text(), QString(typed, 'x'));
+}
+
+// Keys typed and a shortcut pressed while work goes on off the loop reach
+// the window only once it is done, all of them and in the order they came,
+// as they would have reached a window that was busy.
+TEST(OffTheEventLoop, KeysTypedMeanwhileGoInAfterTheWorkInOrder)
+{
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    QAction save(&window);
+    save.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    window.addAction(&save);
+    std::vector<QString> textAtEachSave;
+    QObject::connect(&save, &QAction::triggered, [&] { textAtEachSave.push_back(edit->text()); });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    edit->setFocus();
+    std::atomic<bool> typed = false;
+    QString textMeanwhile = "-";
+    QTimer::singleShot(0, &window, [&] {
+        QTest::keyClicks(edit, "ab");
+        QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClicks(edit, "c");
+        textMeanwhile = edit->text();
+        typed = true;
+    });
+    ui::runOffTheEventLoop(&window, [&] { waitUntil(typed); });
+    EXPECT_EQ(textMeanwhile, "");
+    EXPECT_TRUE(textAtEachSave.empty()) << "a shortcut ran while the work went on";
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(edit->text(), "abc");
+    EXPECT_EQ(textAtEachSave, std::vector<QString>{"ab"});
 }
 
 }  // namespace
