@@ -38,7 +38,19 @@ cd "$work"
 HOME="$work/home" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 ./taynovyaz &
 pid=$!
 caption=$(main_window_caption "$(dirname "$program")/..")
-main=$(wait_for_window "$(whole_name "$caption")") || { echo "FAILED: the main window did not appear"; exit 1; }
+if ! main=$(wait_for_window "$(whole_name "$caption")"); then
+  # Whether the program is gone or only slow tells a crash from a bus that
+  # did not answer.
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "FAILED: the main window did not appear in ${limit} s; the program still runs"
+  else
+    status=0
+    wait "$pid" || status=$?
+    echo "FAILED: the program ended with status $status before its main window appeared"
+  fi
+  pid=
+  exit 1
+fi
 xdotool windowfocus --sync "$main"
 xdotool key F1 F2 ctrl+n ctrl+r
 for name in 'Справка' 'О программе' 'Генератор таблиц' 'Редактор таблиц'; do

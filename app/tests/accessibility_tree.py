@@ -32,15 +32,19 @@ EXPECTED = [
 
 
 def find_application(name, limit):
+    """The application once all five windows are on the bus, or None and
+    what was seen of it last."""
     end = time.monotonic() + limit
+    seen = "no application of that name"
     while time.monotonic() < end:
         for application in pyatspi.Registry.getDesktop(0):
             if application is not None and application.name == name:
                 frames = {application.getChildAtIndex(i).name for i in range(application.childCount)}
                 if all(window in frames for window in WINDOWS):
-                    return application
+                    return application, seen
+                seen = f"only the windows {sorted(frames)}"
         time.sleep(0.2)
-    return None
+    return None, seen
 
 
 def walk(node, path, found):
@@ -60,9 +64,9 @@ def actions_of(node):
 
 
 def main():
-    application = find_application(sys.argv[1], 30)
+    application, seen = find_application(sys.argv[1], 30)
     if application is None:
-        print("FAILED: the program's five windows are not on the accessibility bus")
+        print(f"FAILED: the program's five windows are not on the accessibility bus in 30 s: {seen}")
         return 1
     faults = []
     seen = set()
