@@ -597,19 +597,15 @@ const char* CipherTextDecoder::Decoder::readPieces(PlainWriter& plain, PieceCach
 std::vector<const char*> CipherTextDecoder::Decoder::sliceCuts(const char* begin, const char* end) const
 {
     const auto size = static_cast<std::size_t>(end - begin);
-    const std::size_t count =
-        std::clamp<std::size_t>(size / std::max<std::size_t>(threads_.smallest, 1), 1, std::max<std::size_t>(threads_.threads, 1));
-    std::vector<const char*> cuts{begin};
-    for (std::size_t k = 1; k < count; ++k) {
-        const char* const from = std::max(cuts.back(), begin + size / count * k);
-        const void* const separator = std::memchr(from, kWordSeparator, static_cast<std::size_t>(end - from));
-        if (separator == nullptr) break;
-        const char* const cut = static_cast<const char*>(separator) + 1;
-        if (cut == end) break;
-        cuts.push_back(cut);
-    }
-    cuts.push_back(end);
-    return cuts;
+    const std::vector<std::size_t> cuts =
+        text::sliceCuts(size, threads_.threads, threads_.smallest, [&](std::size_t at) {
+            const void* const separator = std::memchr(begin + at, kWordSeparator, size - at);
+            return separator ? static_cast<std::size_t>(static_cast<const char*>(separator) - begin) + 1 : size;
+        });
+    std::vector<const char*> places;
+    places.reserve(cuts.size());
+    for (const std::size_t cut : cuts) places.push_back(begin + cut);
+    return places;
 }
 
 int CipherTextDecoder::Decoder::characterOfPiece(std::string_view piece) const

@@ -83,22 +83,18 @@ char* roomIn(text::LargeBuffer& buffer, std::size_t size)
 // its end is written over by those copies.
 char* Utf8Converter::convert(std::string_view utf8, std::size_t start, char* out)
 {
-    const std::size_t count = std::clamp<std::size_t>(utf8.size() / std::max<std::size_t>(smallest_, 1), 1,
-                                                      std::max<std::size_t>(threads_, 1));
+    // A cut before a continuation byte would part a character; a run of
+    // them is a fault wherever it is cut, and is left whole.
+    const std::vector<std::size_t> cuts = text::sliceCuts(utf8.size(), threads_, smallest_, [&](std::size_t at) {
+        while (at < utf8.size() && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80) ++at;
+        return at;
+    });
+    const std::size_t count = cuts.size() - 1;
     if (count == 1) {
         auto converted = text::utf8ToCp1251ExactlyInto(utf8, out);
         if (char** end = std::get_if<char*>(&converted)) return *end;
         throwFault(std::get<text::Utf8Fault>(converted), {}, start);
     }
-    // A cut before a continuation byte would part a character; a run of
-    // them is a fault wherever it is cut, and is left whole.
-    std::vector<std::size_t> cuts{0};
-    for (std::size_t k = 1; k < count; ++k) {
-        std::size_t at = std::max(cuts.back(), utf8.size() / count * k);
-        while (at < utf8.size() && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80) ++at;
-        cuts.push_back(at);
-    }
-    cuts.push_back(utf8.size());
     if (parts_.size() < count) parts_.resize(count);
 
     std::vector<std::size_t> lengths(count);
@@ -193,22 +189,20 @@ std::string_view OutputText::convert(std::string_view cp1251)
 void OutputText::convertInSlices(std::string_view cp1251, std::size_t threads, std::size_t smallest,
                                  const std::function<void(std::string_view)>& write)
 {
-    const std::size_t count =
-        std::clamp<std::size_t>(cp1251.size() / std::max<std::size_t>(smallest, 1), 1, std::max<std::size_t>(threads, 1));
-    // A plain text is mostly letters: the test for ASCII ends at the first.
-    if (encoding_ == Encoding::Windows1251 || count == 1 || text::asciiPrefix(cp1251) == cp1251.size()) {
+    if (encoding_ == Encoding::Windows1251) {
         write(convert(cp1251));
         return;
     }
     // No slice but the last ends in a CR, which the next one's LF decides.
-    std::vector<std::size_t> cuts{0};
-    for (std::size_t k = 1; k < count; ++k) {
-        std::size_t at = std::max(cuts.back(), cp1251.size() / count * k);
+    const std::vector<std::size_t> cuts = text::sliceCuts(cp1251.size(), threads, smallest, [&](std::size_t at) {
         while (at < cp1251.size() && cp1251[at - 1] == '\r') ++at;
-        if (at == cp1251.size()) break;
-        if (at > cuts.back()) cuts.push_back(at);
+        return at;
+    });
+    // A plain text is mostly letters: the test for ASCII ends at the first.
+    if (cuts.size() == 2 || text::asciiPrefix(cp1251) == cp1251.size()) {
+        write(convert(cp1251));
+        return;
     }
-    cuts.push_back(cp1251.size());
     // Each slice is converted at three bytes for each byte before it, and
     // those after the first one byte further, past the CR held before it.
     char* const out = room(cp1251.size());

@@ -5,6 +5,7 @@
 // the object. Their stacks are small, as the jobs are loops, so that they
 // take little of a limited address space (`ulimit -v`).
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -51,5 +52,24 @@ private:
     std::size_t generation_ = 0;
     bool stopping_ = false;
 };
+
+// Where a text of size bytes is cut into slices for at most threads, each of
+// about the same length and of smallest bytes at least: 0, the cuts in
+// rising order, then size. nextCut(at) gives the first place at or after at
+// where the text may be cut, or size where there is none.
+template <typename NextCut>
+std::vector<std::size_t> sliceCuts(std::size_t size, std::size_t threads, std::size_t smallest, NextCut nextCut)
+{
+    const std::size_t count =
+        std::clamp<std::size_t>(size / std::max<std::size_t>(smallest, 1), 1, std::max<std::size_t>(threads, 1));
+    std::vector<std::size_t> cuts{0};
+    for (std::size_t k = 1; k < count; ++k) {
+        const std::size_t at = nextCut(std::max(cuts.back(), size / count * k));
+        if (at >= size) break;
+        if (at > cuts.back()) cuts.push_back(at);
+    }
+    cuts.push_back(size);
+    return cuts;
+}
 
 }  // namespace text
