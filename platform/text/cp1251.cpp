@@ -101,6 +101,62 @@ constexpr std::array<unsigned char, 0x800> byteOfTwoByteCharacters()
 constexpr std::array<unsigned char, 0x800> kByteBelow800 = byteOfTwoByteCharacters();
 
 #if defined(__SSE2__)
+// How eight bytes that drop some of them are moved together: the bytes
+// that stay after the first shift, and those that move down one, two and
+// four places in turn. A byte moves by the number of dropped ones before
+// it, its bit of one, then two, then four; none lands on one that stays.
+struct HalfPacking {
+    std::uint64_t stay;
+    std::array<std::uint64_t, 3> move;
+    std::uint8_t kept;
+};
+
+constexpr std::array<HalfPacking, 256> halfPackings()
+{
+    std::array<HalfPacking, 256> table{};
+    for (unsigned keep = 0; keep < 256; ++keep) {
+        HalfPacking& packing = table[keep];
+        std::array<unsigned, 8> at{};  // where each kept byte is now
+        std::array<unsigned, 8> dropped{};
+        unsigned kept = 0;
+        for (unsigned k = 0; k < 8; ++k) {
+            if (((keep >> k) & 1u) == 0) continue;
+            at[kept] = k;
+            dropped[kept] = k - kept;
+            ++kept;
+        }
+        packing.kept = static_cast<std::uint8_t>(kept);
+        for (unsigned step = 0; step < 3; ++step) {
+            std::uint64_t move = 0;
+            for (unsigned j = 0; j < kept; ++j) {
+                if (((dropped[j] >> step) & 1u) == 0) continue;
+                move |= std::uint64_t{0xFF} << (8 * at[j]);
+                at[j] -= 1u << step;
+            }
+            packing.move[step] = move;
+        }
+        std::uint64_t stay = 0;
+        for (unsigned k = 0; k < 8; ++k)
+            if (((keep >> k) & 1u) != 0) stay |= std::uint64_t{0xFF} << (8 * k);
+        packing.stay = stay & ~packing.move[0];
+    }
+    return table;
+}
+
+constexpr std::array<HalfPacking, 256> kHalfPackings = halfPackings();
+
+// Writes the bytes of half whose bits are set in keep, in order, at to, and
+// seven more that the next write covers; gives the end of the kept ones.
+[[gnu::always_inline]] inline char* packHalf(std::uint64_t half, unsigned keep, char* to)
+{
+    const HalfPacking& packing = kHalfPackings[keep];
+    std::uint64_t bytes = (half & packing.stay) | ((half & packing.move[0]) >> 8);
+    bytes = (bytes & ~packing.move[1]) | ((bytes & packing.move[1]) >> 16);
+    bytes = (bytes & ~packing.move[2]) | ((bytes & packing.move[2]) >> 32);
+    std::memcpy(to, &bytes, 8);
+    return to + packing.kept;
+}
+
 // Converts the 16 bytes at from, and byte 16 where the last letter ends
 // there, when each character is ASCII but the zero byte, or a letter of
 // D0 or D1 with its continuation byte that is one of А..я, Ё and ё (the
@@ -140,18 +196,15 @@ constexpr std::array<unsigned char, 0x800> kByteBelow800 = byteOfTwoByteCharacte
     if (_mm_movemask_epi8(_mm_andnot_si128(known, lead)) != 0) return 0;
     const __m128i letter = _mm_or_si128(_mm_and_si128(alphabet, _mm_add_epi8(offset, set(0xB0))),
                                         _mm_or_si128(_mm_and_si128(yo, set(0xA8)), _mm_and_si128(smallYo, set(0xB8))));
-    alignas(16) unsigned char value[16];
+    alignas(16) char value[16];
     _mm_store_si128(reinterpret_cast<__m128i*>(value),
                     _mm_or_si128(_mm_and_si128(lead, letter), _mm_andnot_si128(lead, here)));
-    // Every byte is written, and only those that begin a character kept.
+    // Each half drops its continuation bytes in three shifts, then is
+    // written whole; the second half's write starts where the first's
+    // characters end.
     const unsigned keep = ~continuationMask;
-    std::size_t written = 0;
-#pragma GCC unroll 16
-    for (unsigned k = 0; k < 16; ++k) {
-        to[written] = static_cast<char>(value[k]);
-        written += (keep >> k) & 1u;
-    }
-    to += written;
+    char* const second = packHalf(load64(value), keep & 0xFFu, to);
+    to = packHalf(load64(value + 8), (keep >> 8) & 0xFFu, second);
     return 16 + (leadMask >> 15);
 }
 #endif

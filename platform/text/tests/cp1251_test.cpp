@@ -382,3 +382,59 @@ TEST_P(Utf8Walk, FaultsAmongRussianLettersAreFoundWhereverTheyLie)
 INSTANTIATE_TEST_SUITE_P(Paths, Utf8Walk, kPaths, [](const auto& info) { return text::nameOf(info.param); });
 
 }  // namespace
+
+namespace {
+
+// Texts of exactly length bytes of ASCII and Russian letters in a mix that
+// changes with seed: a 16-byte block of them keeps and drops its bytes in
+// every pattern.
+std::string mixedText(std::size_t length, unsigned seed)
+{
+    static const char* const kPieces[] = {"a", " ", "\n", "Z", "\xD0\xB6", "\xD0\x81", "\xD1\x8F", "\xD1\x91"};
+    std::string utf8;
+    unsigned state = seed * 2654435761u + 1;
+    while (utf8.size() < length) {
+        state = state * 1103515245u + 12345u;
+        const unsigned piece = (state >> 16) % 8;
+        utf8 += utf8.size() + 1 == length ? kPieces[piece % 4] : kPieces[piece];
+    }
+    return utf8;
+}
+
+}  // namespace
+
+// Every length around the blocks of 16 bytes, in every mix, converts along
+// each path as iconv converts it, and a fault put at any character's place
+// is found there, whichever path reads it.
+TEST(Cp1251, MixedLettersAndAsciiConvertAlikeAlongEveryPathAtEveryLength)
+{
+    Iconv toCp1251("CP1251", "UTF-8");
+    const std::string faults[] = {"\x80", "\xD1", "\0"s, "\xE6\x97\xA5"};
+    for (std::size_t length = 0; length <= 80; ++length) {
+        for (unsigned seed = 0; seed < 48; ++seed) {
+            const std::string utf8 = mixedText(length, seed);
+            SCOPED_TRACE(testing::PrintToString(utf8));
+            const std::string expected = toCp1251.convert(utf8).value();
+            for (const CodePath path : text::builtCodePaths()) {
+                const auto exact = text::utf8ToCp1251Exactly(utf8, path);
+                ASSERT_TRUE(std::holds_alternative<std::string>(exact)) << text::nameOf(path);
+                ASSERT_EQ(std::get<std::string>(exact), expected) << text::nameOf(path);
+            }
+            if (seed >= 12) continue;
+            for (std::size_t at = 0; at <= utf8.size(); ++at) {
+                if (at < utf8.size() && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80) continue;
+                for (const std::string& fault : faults) {
+                    const std::string faulty = utf8.substr(0, at) + fault + utf8.substr(at);
+                    for (const CodePath path : text::builtCodePaths()) {
+                        const auto exact = text::utf8ToCp1251Exactly(faulty, path);
+                        ASSERT_TRUE(std::holds_alternative<text::Utf8Fault>(exact)) << at << text::nameOf(path);
+                        ASSERT_EQ(std::get<text::Utf8Fault>(exact).offset, at) << text::nameOf(path);
+                        bool lossy = false;
+                        ASSERT_EQ(text::utf8ToCp1251(faulty, &lossy, path).size(), expected.size() + 1)
+                            << at << text::nameOf(path);
+                    }
+                }
+            }
+        }
+    }
+}
