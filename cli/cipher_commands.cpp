@@ -70,11 +70,15 @@ struct ConvertedText {
     text::LargeBuffer bytes;
     std::size_t size = 0;
     std::string_view text() const { return {bytes.data(), size}; }
-    // Room for more bytes after the text.
+    // Room for more bytes after the text. A piece is converted in one step
+    // or two, the second asking for room for as many bytes as its UTF-8:
+    // the first room has half as much again, so that the second does not
+    // copy the first into fresh memory.
     char* room(std::size_t more)
     {
         if (more > bytes.capacity() - size)
-            bytes.reserve(std::max(size + more, bytes.capacity() + bytes.capacity() / 2), size);
+            bytes.reserve(std::max(size + more + (size == 0 ? more / 2 : 0), bytes.capacity() + bytes.capacity() / 2),
+                          size);
         return bytes.data() + size;
     }
     void dropFront(std::size_t count)
