@@ -10,7 +10,7 @@ python=/usr/bin/python3
 [ -x "$python" ] || python=python3
 
 . "$(dirname "$0")/x_windows.sh"
-need_tools xdotool dbus-run-session
+need_tools xdotool dbus-run-session dbus-send
 if ! "$python" -c 'import pyatspi' 2>/dev/null; then
   echo "skipped: pyatspi is not installed (scripts/setup installs python3-pyatspi)"
   exit 77
@@ -34,6 +34,11 @@ failure_shot=taynovyaz-accessibility-failure.png
 
 cp "$program" "$work/taynovyaz"
 cd "$work"
+# The accessibility bus is started before the program, as a desktop has it:
+# otherwise the program's start-up races the bus's activation, which the
+# walk below asks for, and under load the program may never join it.
+dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null ||
+  { echo "FAILED: the accessibility bus did not start"; exit 1; }
 # Qt joins the accessibility bus by itself only when a desktop asks for it.
 HOME="$work/home" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 ./taynovyaz &
 pid=$!
