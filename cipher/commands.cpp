@@ -193,17 +193,11 @@ bool DecryptStream(MemoSource& memo, const std::filesystem::path& table, const M
 std::optional<std::string> Encrypt(std::string_view memoText, const std::filesystem::path& table,
                                    const MessageSink& show)
 {
-    std::string memo;
-    if (!EncryptTo(memoText, table, show, [&memo](std::string_view piece) { memo.append(piece); }))
-        return std::nullopt;
-    return memo;
-}
-
-bool EncryptTo(std::string_view memoText, const std::filesystem::path& table,
-               const MessageSink& show, const TextSink& write)
-{
     WholeMemo memo(memoText);
-    return EncryptStream(memo, table, show, write);
+    std::string cipher;
+    if (!EncryptStream(memo, table, show, [&cipher](std::string_view piece) { cipher.append(piece); }))
+        return std::nullopt;
+    return cipher;
 }
 
 std::optional<std::string> Decrypt(std::string_view memoText, const std::filesystem::path& table,

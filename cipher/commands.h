@@ -26,12 +26,6 @@ std::optional<std::string> Decrypt(std::string_view memoText, const std::filesys
 // Hands on a text in pieces, in order.
 using TextSink = std::function<void(std::string_view)>;
 
-// As Encrypt, for texts too large to hold twice: the new memo text goes to
-// write in pieces, and only once every check of the command has passed.
-// False when the command ends early.
-bool EncryptTo(std::string_view memoText, const std::filesystem::path& table,
-               const MessageSink& show, const TextSink& write);
-
 // Where a long cipher text goes when the encoder writes it in place, as a
 // writer's buffer takes it.
 class CipherRoom {

@@ -4,10 +4,9 @@
 // the generator could have made, the text must also come back from the
 // round trip as the reference below says.
 //
-// EncryptTo must show the same boxes and hand on, in pieces, exactly what
-// Encrypt gives, and nothing at all when the command ends early; and
 // EncryptStream and DecryptStream, handed the memo text in pieces of a size
-// the input says, what Encrypt and Decrypt show and give on it whole.
+// the input says, must show and give what Encrypt and Decrypt show and give
+// on it whole.
 //
 // A TableTrial handed the memo text in three pieces, cut where the input
 // says, must tell what Decrypt tells of it whole: its warnings, whether an
@@ -207,23 +206,6 @@ std::string describe(const Run& r)
     return out;
 }
 
-void checkEncryptTo(const std::string& text, const std::filesystem::path& path)
-{
-    const Run whole = run([&](const cipher::MessageSink& show) { return cipher::Encrypt(text, path, show); });
-    const Run pieces = run([&](const cipher::MessageSink& show) -> std::optional<std::string> {
-        std::string written;
-        const bool done = cipher::EncryptTo(text, path, show,
-                                            [&](std::string_view piece) { written += piece; });
-        if (!done && !written.empty())
-            fuzz::ScratchFile::fail("EncryptTo wrote although it ended early", fuzz::visible(text));
-        return done ? std::optional(written) : std::nullopt;
-    });
-    if (whole != pieces)
-        fuzz::ScratchFile::fail("EncryptTo differs from Encrypt",
-                                "text \"" + fuzz::visible(text) + "\"\n Encrypt:   " + describe(whole) +
-                                    "\n EncryptTo: " + describe(pieces));
-}
-
 // The commands on the text handed over in pieces of the given size show the
 // same boxes at the same places and give the same text as on the whole.
 void checkStreamed(const std::string& text, const std::filesystem::path& path, std::size_t piece)
@@ -345,7 +327,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const text::Error&) {
     }
 
-    checkEncryptTo(text, table.path());
     // The same bytes read as a cipher text, as a user may paste anything.
     const cipher::MessageSink ignore = [](const cipher::Message&) {};
     try {
@@ -363,7 +344,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto* made = std::get_if<cipher::CipherTable>(&generated);
     if (!made || !isGeneratorStyle(*made))
         fuzz::ScratchFile::fail("a generated table does not read back", fuzz::visible(tableBytes));
-    checkEncryptTo(text, table.path());
+    checkStreamed(text, table.path(), 1 + seed % 97);
     checkRoundTrip(text, *made, table.path());
     // A cipher text of the generated table, so that the trial also meets
     // texts that it reads whole.

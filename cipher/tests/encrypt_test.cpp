@@ -362,37 +362,23 @@ TEST_F(Encrypt, SlicesOnThreadsGiveWhatTheFormatSaysWhereverTheSeamsFall)
     }
 }
 
-TEST_F(Encrypt, EncryptToHandsOnTheSameTextInPieces)
+// A blank text, a number the format cannot carry, one that is no number and
+// a missing table each end the command with no text; the number's box comes
+// once, after the text's parts before it were made.
+TEST_F(Encrypt, EndsEarlyWithNoTextOnABlankTextABadNumberOrNoTable)
 {
-    std::string text;
-    for (int i = 0; i < 5000; ++i) text += i % 7 == 0 ? "ab\r\n" : "ba b ";
-    std::string pieces;
-    int count = 0;
-    const cipher::MessageSink none = [](const cipher::Message&) { FAIL() << "no box expected"; };
-    ASSERT_TRUE(cipher::EncryptTo(text, tablePath(), none, [&](std::string_view piece) {
-        pieces += piece;
-        ++count;
-    }));
-    EXPECT_EQ(pieces, encrypt(text).memo);
-    EXPECT_GT(count, 1);
-}
-
-TEST_F(Encrypt, EncryptToWritesNothingWhenTheCommandEndsEarly)
-{
-    std::string written;
-    const cipher::TextSink write = [&](std::string_view piece) { written += piece; };
     std::vector<std::string> boxes;
     const cipher::MessageSink show = [&](const cipher::Message& m) { boxes.push_back(m.caption); };
 
-    EXPECT_FALSE(cipher::EncryptTo(" \r\n", tablePath(), show, write));
+    EXPECT_FALSE(cipher::Encrypt(" \r\n", tablePath(), show));
     writeTable("abc", "5`-1`zz`");
-    EXPECT_FALSE(cipher::EncryptTo("ab", tablePath(), show, write));
-    EXPECT_THROW(cipher::EncryptTo("ac", tablePath(), show, write), text::Error);
+    EXPECT_FALSE(cipher::Encrypt("ab", tablePath(), show));
+    EXPECT_FALSE(cipher::Encrypt("a a\r\n\r\nb", tablePath(), show));
+    EXPECT_THROW(cipher::Encrypt("ac", tablePath(), show), text::Error);
     std::filesystem::remove(tablePath());
-    EXPECT_FALSE(cipher::EncryptTo("a", tablePath(), show, write));
+    EXPECT_FALSE(cipher::Encrypt("a", tablePath(), show));
 
-    EXPECT_EQ(written, "");
-    EXPECT_EQ(boxes, (Boxes{"Недопустимое число", "Ошибка загрузки файла"}));
+    EXPECT_EQ(boxes, (Boxes{"Недопустимое число", "Недопустимое число", "Ошибка загрузки файла"}));
 }
 
 TEST(IntToBinary, DigitsMostSignificantFirst)
