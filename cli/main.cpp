@@ -8,12 +8,9 @@
 #include "cli/run_command.h"
 #include "cli/terminal/terminal.h"
 #include "platform/text/errors.h"
+#include "platform/text/processors.h"
 #include "platform/text/program.h"
 #include "platform/text/user_folders.h"
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <exception>
 #include <string>
@@ -73,12 +70,7 @@ int run(int argc, char** argv, const LocaleEncodings& locale, const Messages& me
 
 int main(int argc, char** argv)
 {
-#if defined(__GLIBC__)
-    // The C library gives each thread that allocates an arena of its own,
-    // 64 MiB of address space each: under `ulimit -v` those would take the
-    // room of the pieces. The threads here allocate little, and share one.
-    mallopt(M_ARENA_MAX, 1);
-#endif
+    text::shareOneAllocatorArena();
     text::markProgramRunning();
     const LocaleEncodings locale = takeLocale();
     const Messages messages(locale.messages);

@@ -9,4 +9,8 @@ namespace text {
 // limit, fewer than the machine has), one at least.
 std::size_t usableProcessors();
 
+// Has every thread allocate from the one heap, where the C library would
+// give each thread a heap of its own; called once, before any thread starts.
+void shareOneAllocatorArena();
+
 }  // namespace text
