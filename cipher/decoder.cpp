@@ -337,8 +337,7 @@ private:
 
 DecoderThreads programDecoderThreads()
 {
-    static const std::size_t threads = std::min<std::size_t>(text::usableProcessors(), 8);
-    return {threads, std::size_t{1} << 20};
+    return {text::sliceThreads(), std::size_t{1} << 20};
 }
 
 // Each piece's character is worked out from its own bytes, digit by digit.

@@ -58,12 +58,6 @@ std::string_view wholeSequences(std::string_view bytes, bool ended)
 // this many bytes.
 constexpr std::size_t kSmallestSlice = 1u << 20;
 
-std::size_t converterThreads()
-{
-    static const std::size_t threads = std::min<std::size_t>(text::usableProcessors(), 8);
-    return threads;
-}
-
 // A piece of UTF-8 input converted to Windows-1251, in a buffer kept from
 // piece to piece and never cleared ahead.
 struct ConvertedText {
@@ -262,7 +256,7 @@ private:
     bool hintJudged_ = false;
     // UTF-8 that is not all ASCII, converted: taken_ bytes of it consumed.
     bool converting_ = false;
-    Utf8Converter converter_{converterThreads(), kSmallestSlice};
+    Utf8Converter converter_{text::sliceThreads(), kSmallestSlice};
     ConvertedText converted_;
     // The next piece, converted ahead.
     ConvertedText next_;
@@ -394,7 +388,7 @@ int runEncrypt(const Options& options, const Terminal& terminal)
     OutputText output(terminal.text);
     CipherOutput cipherText(out, output, terminal.text);
     return boxes.status([&] {
-        if (!cipher::EncryptStreamInto(input, table, boxes.sink(), cipherText, converterThreads())) return false;
+        if (!cipher::EncryptStreamInto(input, table, boxes.sink(), cipherText, text::sliceThreads())) return false;
         out.write(output.finish());
         out.finish();
         return true;
@@ -415,9 +409,8 @@ int runDecrypt(const Options& options, const Terminal& terminal)
     const cipher::TextSink write = [&output, &writeOut](std::string_view piece) {
         constexpr std::size_t kPart = 4u << 20;
         constexpr std::size_t kSmallestSlice = 512u << 10;
-        static const std::size_t threads = std::min<std::size_t>(text::usableProcessors(), 8);
         for (std::size_t from = 0; from < piece.size(); from += kPart)
-            output.convertInSlices(piece.substr(from, kPart), threads, kSmallestSlice, writeOut);
+            output.convertInSlices(piece.substr(from, kPart), text::sliceThreads(), kSmallestSlice, writeOut);
     };
     return boxes.status([&] {
         if (!cipher::DecryptStream(input, table, boxes.sink(), write)) return false;

@@ -56,7 +56,7 @@ std::string_view InputText::filledFromMapping(std::size_t wanted)
 const char* InputText::firstZeroMapped(const char* from, std::size_t length)
 {
     if (length < 2 * kSmallestSlice) return static_cast<const char*>(std::memchr(from, 0, length));
-    if (!zeroSearch_) zeroSearch_ = std::make_unique<SliceWorkers>(std::min<std::size_t>(usableProcessors(), 8));
+    if (!zeroSearch_) zeroSearch_ = std::make_unique<SliceWorkers>(sliceThreads());
     const std::size_t count = std::clamp<std::size_t>(length / kSmallestSlice, 1, zeroSearch_->threads());
     std::vector<const char*> zeros(count);
     zeroSearch_->run(count, [&](std::size_t k) {
