@@ -85,8 +85,10 @@ struct ConvertedText {
 
 class MemoInput final : public cipher::MemoSource {
 public:
-    MemoInput(const Terminal& terminal, InputPlaces& places)
-        : input_(STDIN_FILENO), terminal_(terminal), places_(places)
+    // piece: how much the command takes at a time, and so how much UTF-8
+    // input is converted ahead.
+    MemoInput(const Terminal& terminal, InputPlaces& places, std::size_t piece)
+        : input_(STDIN_FILENO), terminal_(terminal), places_(places), piece_(piece)
     {
     }
     MemoInput(const MemoInput&) = delete;
@@ -102,7 +104,7 @@ public:
     // then, since a short run has no time to spare.
     std::string_view fill(std::size_t wanted) override
     {
-        if (wanted > 2 * cipher::kMemoPiece && wanted > text::memoryCeiling()) throw std::bad_alloc();
+        if (wanted > 2 * piece_ && wanted > text::memoryCeiling()) throw std::bad_alloc();
         const std::string_view part = filled(wanted);
         places_.placePart(part, memoOffset_, inputOffset_);
         return part;
@@ -166,8 +168,8 @@ private:
     {
         bool ended = false;
         while (into.size < wanted && !ended) {
-            // At most a piece at a time, which is what input read from a pipe holds.
-            const std::size_t step = std::min(utf8For(wanted - into.size), cipher::kMemoPiece);
+            // At most a piece at a time, which is also what input read from a pipe holds.
+            const std::size_t step = std::min(utf8For(wanted - into.size), piece_);
             const std::string_view bytes = input_.fill(std::max<std::size_t>(step, 4));
             const std::string_view whole = wholeSequences(bytes, input_.ended());
             const std::size_t before = into.size;
@@ -191,7 +193,7 @@ private:
         try {
             ahead_ = std::thread([this] {
                 try {
-                    aheadEnded_ = convertOnto(next_, cipher::kMemoPiece);
+                    aheadEnded_ = convertOnto(next_, piece_);
                 } catch (...) {
                     aheadFault_ = std::current_exception();
                 }
@@ -251,6 +253,7 @@ private:
     text::InputText input_;
     const Terminal& terminal_;
     InputPlaces& places_;
+    const std::size_t piece_;
     std::optional<Encoding> encoding_;
     bool ended_ = false;
     bool hintJudged_ = false;
@@ -381,7 +384,7 @@ int runEncrypt(const Options& options, const Terminal& terminal)
 {
     const std::filesystem::path table = tableToRead(options);
     Boxes boxes(terminal, Boxes::Warnings::Characters, options.allWarnings);
-    MemoInput input(terminal, boxes.places());
+    MemoInput input(terminal, boxes.places(), cipher::kEncryptPiece);
     // The cipher text is several times longer than the text: it is written
     // while the next piece is made.
     BackgroundWriter out(STDOUT_FILENO);
@@ -399,7 +402,7 @@ int runDecrypt(const Options& options, const Terminal& terminal)
 {
     const std::filesystem::path table = tableToRead(options);
     Boxes boxes(terminal, Boxes::Warnings::PackedNumbers, options.allWarnings);
-    MemoInput input(terminal, boxes.places());
+    MemoInput input(terminal, boxes.places(), cipher::kMemoPiece);
     OutputText output(terminal.text);
     // In parts, so that the UTF-8 of a long text is never held whole, each
     // converted on threads.
@@ -495,7 +498,7 @@ void reportNoneReadsIt(std::vector<const TriedTable*> tried, const Messages& mes
 int runFindTable(const Options& options, const Terminal& terminal)
 {
     InputPlaces noPlaces(terminal.text, false);
-    MemoInput input(terminal, noPlaces);
+    MemoInput input(terminal, noPlaces, cipher::kMemoPiece);
     // Blanks are read on until the text holds more, so that a blank input
     // is known before any table is read.
     // Only what each fill adds is looked at: what came before was blank.

@@ -81,53 +81,60 @@ void SliceWorkers::start()
     threads_ = workers_.size() + 1;
 }
 
-void SliceWorkers::run(std::size_t count, const std::function<void(std::size_t)>& job)
+// The caller waits for the slices, not for the workers: one that its
+// processor has not run yet, as when more threads than processors are at
+// work, would otherwise hold up every job until it got its turn.
+void SliceWorkers::run(std::size_t count, const std::function<void(std::size_t)>& function)
 {
     if (count == 0) return;
     if (threads_ > 1 && count > 1 && workers_.empty()) start();
     if (workers_.empty() || count == 1) {
-        for (std::size_t k = 0; k < count; ++k) job(k);
+        for (std::size_t k = 0; k < count; ++k) function(k);
         return;
     }
+    const auto job = std::make_shared<Job>();
+    job->function = &function;
+    job->count = count;
     {
         std::lock_guard lock(mutex_);
-        job_ = &job;
-        count_ = count;
-        next_.store(1, std::memory_order_relaxed);
-        busy_ = workers_.size();
+        job_ = job;
         ++generation_;
     }
     posted_.notify_all();
-    job(0);
-    takeSlices();
+    function(0);
+    job->done.fetch_add(1, std::memory_order_acq_rel);
+    takeSlices(*job);
     std::unique_lock lock(mutex_);
-    done_.wait(lock, [this] { return busy_ == 0; });
-    job_ = nullptr;
+    done_.wait(lock, [&] { return job->done.load(std::memory_order_acquire) == count; });
+    job_.reset();
 }
 
-// The job and its count were set before the job was posted, under the lock
-// that each worker took to see it.
-void SliceWorkers::takeSlices()
+void SliceWorkers::takeSlices(Job& job)
 {
-    for (std::size_t k; (k = next_.fetch_add(1, std::memory_order_relaxed)) < count_;) (*job_)(k);
+    for (std::size_t k; (k = job.next.fetch_add(1, std::memory_order_relaxed)) < job.count;) {
+        (*job.function)(k);
+        if (job.done.fetch_add(1, std::memory_order_acq_rel) + 1 == job.count) {
+            // Under the lock, so that the caller cannot miss it between its
+            // test and its wait.
+            std::lock_guard lock(mutex_);
+            done_.notify_one();
+        }
+    }
 }
 
 void SliceWorkers::work()
 {
     std::size_t seen = 0;
     for (;;) {
+        std::shared_ptr<Job> job;
         {
             std::unique_lock lock(mutex_);
             posted_.wait(lock, [&] { return stopping_ || generation_ != seen; });
             if (stopping_) return;
             seen = generation_;
+            job = job_;
         }
-        takeSlices();
-        {
-            std::lock_guard lock(mutex_);
-            --busy_;
-        }
-        done_.notify_one();
+        if (job) takeSlices(*job);
     }
 }
 

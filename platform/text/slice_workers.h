@@ -33,10 +33,19 @@ public:
     void run(std::size_t count, const std::function<void(std::size_t)>& job);
 
 private:
+    // One call of run. A worker that wakes late may still hold the job
+    // before; it finds no slice left in it and never calls its function.
+    struct Job {
+        const std::function<void(std::size_t)>* function;
+        std::size_t count;
+        std::atomic<std::size_t> next{1};
+        std::atomic<std::size_t> done{0};
+    };
+
     void start();
     void work();
-    // Takes slices of the current job until none is left.
-    void takeSlices();
+    // Takes slices of the job until none is left.
+    void takeSlices(Job& job);
 
     std::size_t threads_;
     // POSIX threads, whose stack size can be set, or std::thread's.
@@ -45,10 +54,7 @@ private:
     std::mutex mutex_;
     std::condition_variable posted_;
     std::condition_variable done_;
-    const std::function<void(std::size_t)>* job_ = nullptr;
-    std::size_t count_ = 0;
-    std::atomic<std::size_t> next_ = 0;
-    std::size_t busy_ = 0;  // workers still in the current job
+    std::shared_ptr<Job> job_;
     std::size_t generation_ = 0;
     bool stopping_ = false;
 };
