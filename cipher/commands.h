@@ -53,6 +53,11 @@ public:
 
 // How much of a memo text the streaming commands take at a time.
 inline constexpr std::size_t kMemoPiece = std::size_t{16} << 20;
+// Encryption on threads takes less at a time: a piece's cipher text is
+// several times its length, and a short piece stays in the processors'
+// caches from its conversion through both passes, with less of the work
+// waiting for the first piece and on the last.
+inline constexpr std::size_t kEncryptPiece = std::size_t{4} << 20;
 
 // Encrypt and Decrypt for a text of any length, which is read, converted
 // and written a piece at a time: the results, boxes and their order are
@@ -67,6 +72,6 @@ bool DecryptStream(MemoSource& memo, const std::filesystem::path& table, const M
 // As EncryptStream, the cipher text written in place, and the work on a
 // long text split over as many as `threads` threads.
 bool EncryptStreamInto(MemoSource& memo, const std::filesystem::path& table, const MessageSink& show,
-                       CipherRoom& out, std::size_t threads, std::size_t piece = kMemoPiece);
+                       CipherRoom& out, std::size_t threads, std::size_t piece = kEncryptPiece);
 
 }  // namespace cipher
