@@ -148,7 +148,7 @@ private:
                 taken_ = 0;
                 const std::string_view bytes = input_.fill(wanted);
                 const std::string_view whole = wholeSequences(bytes, input_.ended());
-                converting_ = text::asciiPrefix(whole) != whole.size();
+                converting_ = !converter_.isAscii(whole);
                 if (!converting_) {
                     ended_ = input_.ended() && whole.size() == bytes.size();
                     return whole;

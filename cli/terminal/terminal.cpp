@@ -114,8 +114,7 @@ char* Utf8Converter::convert(std::string_view utf8, std::size_t start, char* out
             faults[k] = std::current_exception();
         }
     };
-    if (!workers_) workers_ = std::make_unique<text::SliceWorkers>(threads_);
-    workers_->run(count, convertSlice);
+    workers().run(count, convertSlice);
     // The first fault of the text is the first of its slices'.
     for (const std::exception_ptr& fault : faults)
         if (fault) std::rethrow_exception(fault);
@@ -125,6 +124,26 @@ char* Utf8Converter::convert(std::string_view utf8, std::size_t start, char* out
         if (k != 0) std::memcpy(places[k], parts_[k].data(), lengths[k]);
     });
     return places[count];
+}
+
+bool Utf8Converter::isAscii(std::string_view bytes)
+{
+    const std::vector<std::size_t> cuts =
+        text::sliceCuts(bytes.size(), threads_, smallest_, [](std::size_t at) { return at; });
+    const std::size_t count = cuts.size() - 1;
+    if (count == 1) return text::asciiPrefix(bytes) == bytes.size();
+    std::vector<char> ascii(count);
+    workers().run(count, [&](std::size_t k) {
+        const std::string_view slice = bytes.substr(cuts[k], cuts[k + 1] - cuts[k]);
+        ascii[k] = text::asciiPrefix(slice) == slice.size();
+    });
+    return std::find(ascii.begin(), ascii.end(), 0) == ascii.end();
+}
+
+text::SliceWorkers& Utf8Converter::workers()
+{
+    if (!workers_) workers_ = std::make_unique<text::SliceWorkers>(threads_);
+    return *workers_;
 }
 
 void appendUtf8AsCp1251(std::string& out, std::string_view utf8, std::size_t start, std::size_t threads,

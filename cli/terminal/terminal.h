@@ -81,8 +81,13 @@ public:
     // utf8.size() + text::kUtf8ToCp1251Slack bytes, and gives their end;
     // throws as toCp1251 does, the offset counted from start.
     char* convert(std::string_view utf8, std::size_t start, char* out);
+    // Whether the bytes are ASCII with no zero among them, which need no
+    // conversion; a long text is looked through on the threads.
+    bool isAscii(std::string_view bytes);
 
 private:
+    text::SliceWorkers& workers();
+
     std::size_t threads_;
     std::size_t smallest_;
     std::vector<text::LargeBuffer> parts_;

@@ -144,6 +144,23 @@ TEST(Utf8InSlices, OneConverterGivesEachTextWhatOneConversionGives)
     }
 }
 
+// A text is ASCII only with no byte past 0x7F and no zero byte in it,
+// wherever that byte falls among the slices looked through at once.
+TEST(Utf8InSlices, AsciiIsJudgedOverEverySlice)
+{
+    cli::Utf8Converter converter(3, 5);
+    for (const std::size_t size : {0u, 4u, 17u, 40u}) {
+        const std::string ascii(size, 'a');
+        EXPECT_TRUE(converter.isAscii(ascii)) << size;
+        for (std::size_t at = 0; at < size; ++at)
+            for (const char odd : {'\xD0', '\x80', '\xFF', '\0'}) {
+                std::string text = ascii;
+                text[at] = odd;
+                EXPECT_FALSE(converter.isAscii(text)) << size << " bytes, " << int(odd) << " at " << at;
+            }
+    }
+}
+
 // Encrypt passes the blanks it leaves out and then the rest of a part, in
 // two steps: the line breaks of both count before the next part's places.
 TEST(InputPlaces, CountsTheLinesOfEveryStepPassedBeforeTheNextPart)
