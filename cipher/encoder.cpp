@@ -54,18 +54,32 @@ void Encoder::scan(std::string_view part, std::size_t offset)
     const std::size_t slices = (part.size() + kSlice - 1) / kSlice;
     sliceGrowth_.assign(slices, 0);
     sliceToMeet_.assign(slices, 0);
-    workers_.run(slices, [&](std::size_t k) {
+    weighSlices(part, 0, slices);
+    // A slice without a byte to meet keeps its weight: the bytes whose code
+    // is ready keep their code. At the start of a text every slice has bytes
+    // to meet; the first slice met in order makes ready most of what the
+    // slices after it wait for, so they are weighed again at once, one time
+    // a part, rather than each met in order.
+    bool weighedAgain = false;
+    for (std::size_t k = 0; k < slices; ++k) {
+        if (!sliceToMeet_[k]) continue;
+        const bool madeReady = scanInOrder(slice(part, k), offset + k * kSlice);
+        sliceGrowth_[k] = weigh(slice(part, k)).growth;
+        if (madeReady && !weighedAgain && k + 1 < slices) {
+            weighSlices(part, k + 1, slices);
+            weighedAgain = true;
+        }
+    }
+}
+
+void Encoder::weighSlices(std::string_view part, std::size_t first, std::size_t last)
+{
+    workers_.run(last - first, [&](std::size_t j) {
+        const std::size_t k = first + j;
         const Weight weight = weigh(slice(part, k));
         sliceGrowth_[k] = weight.growth;
         sliceToMeet_[k] = weight.toMeet;
     });
-    // A slice without a byte to meet keeps its weight: the bytes whose code
-    // is ready keep their code.
-    for (std::size_t k = 0; k < slices; ++k) {
-        if (!sliceToMeet_[k]) continue;
-        scanInOrder(slice(part, k), offset + k * kSlice);
-        sliceGrowth_[k] = weigh(slice(part, k)).growth;
-    }
 }
 
 Encoder::Weight Encoder::weigh(std::string_view part) const
@@ -144,31 +158,37 @@ Encoder::CharacterCode Encoder::breakCode()
     return code;
 }
 
-void Encoder::scanInOrder(std::string_view part, std::size_t offset)
+bool Encoder::scanInOrder(std::string_view part, std::size_t offset)
 {
     // Nearly every byte's code is ready (CodeReady is 0): the steps of a
     // group are looked up with no branch between them, and only a group
     // that holds another step is met byte by byte.
     constexpr std::size_t kGroup = 16;
+    bool madeReady = false;
     std::size_t i = 0;
     for (; i + kGroup <= part.size(); i += kGroup) {
         unsigned steps = 0;
 #pragma GCC unroll 16
         for (std::size_t k = 0; k < kGroup; ++k)
             steps |= static_cast<unsigned>(step_[static_cast<unsigned char>(part[i + k])]);
-        if (steps != 0) meetEach(part.substr(i, kGroup), offset + i);
+        if (steps != 0) madeReady |= meetEach(part.substr(i, kGroup), offset + i);
     }
-    meetEach(part.substr(i), offset + i);
+    return meetEach(part.substr(i), offset + i) || madeReady;
 }
 
-void Encoder::meetEach(std::string_view part, std::size_t offset)
+bool Encoder::meetEach(std::string_view part, std::size_t offset)
 {
+    bool madeReady = false;
     for (std::size_t i = 0; i < part.size(); ++i) {
         const auto b = static_cast<unsigned char>(part[i]);
         if (step_[b] == FirstPassStep::CodeReady) continue;
         meet(b, offset + i);
-        if (step_[b] == FirstPassStep::CodeReady) weight_[b] = codes_[b].growth;
+        if (step_[b] == FirstPassStep::CodeReady) {
+            weight_[b] = codes_[b].growth;
+            madeReady = true;
+        }
     }
+    return madeReady;
 }
 
 // Each number used is read and packed once, when the scan first meets its

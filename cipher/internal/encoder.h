@@ -70,10 +70,12 @@ private:
 
     // The byte b at offset of the memo text.
     void meet(unsigned char b, std::size_t offset);
-    // The first pass over part, which starts at offset, on one thread.
-    void scanInOrder(std::string_view part, std::size_t offset);
-    // Each byte of part, which starts at offset, whose code is not ready.
-    void meetEach(std::string_view part, std::size_t offset);
+    // The first pass over part, which starts at offset, on one thread;
+    // true where a byte's code became ready.
+    bool scanInOrder(std::string_view part, std::size_t offset);
+    // Each byte of part, which starts at offset, whose code is not ready;
+    // true where one became ready.
+    bool meetEach(std::string_view part, std::size_t offset);
     // The length of part's cipher text, and whether a byte of it is still
     // to be met.
     struct Weight {
@@ -81,6 +83,8 @@ private:
         bool toMeet;
     };
     Weight weigh(std::string_view part) const;
+    // Weighs slices [first, last) of part on the workers' threads.
+    void weighSlices(std::string_view part, std::size_t first, std::size_t last);
     std::string_view slice(std::string_view part, std::size_t k) const;
     // Writes part's cipher text, exactly size bytes, from start on, where
     // what stands before start is another slice's: true when a break comes
