@@ -15,7 +15,8 @@ const std::string kWarning = boxLine(test_support::kSymbolNotFound);
 
 class Streaming : public CliTest {};
 
-// More than one piece of 16 MiB, so that the pieces' seams are met.
+// More than one piece of 16 MiB (encryption's are 4 MiB), so that the
+// pieces' seams are met.
 constexpr std::size_t kLong = 20u << 20;
 
 TEST_F(Streaming, ALongTextComesOutAsAShortOneWouldWithItsPlacesInEitherEncoding)
@@ -65,7 +66,8 @@ TEST_F(Streaming, ALongTextComesOutAsAShortOneWouldWithItsPlacesInEitherEncoding
 
 // Russian UTF-8 is converted a piece ahead while the piece before is
 // encrypted: a warning past the first piece keeps its line, and a fault
-// there is named only once the pieces before it are written.
+// there is named only once the pieces before it are written; a fault in
+// the first piece leaves nothing written.
 TEST_F(Streaming, RussianUtf8PastTheFirstPieceWarnsAndFailsInItsPlace)
 {
     const std::string path = table(tableFile("\xE0\xE1", "5`6`"));  // а is 5, б is 6
@@ -87,6 +89,12 @@ TEST_F(Streaming, RussianUtf8PastTheFirstPieceWarnsAndFailsInItsPlace)
     EXPECT_EQ(bad.err, "Тайновязь: Недопустимая последовательность UTF-8 в позиции " +
                            std::to_string(text.size() + 2) + ".\n");
     EXPECT_TRUE(cipher.starts_with(bad.out)) << bad.out.size() << " bytes";
+
+    // Within encryption's first piece (4 MiB of the converted text) nothing is written.
+    const std::string firstPiece = text.substr(0, 6u << 20);
+    const Result early = run({"encrypt", "-e", "utf-8", "--table", path}, firstPiece + "\xD0\xB0\xFF\n");
+    EXPECT_EQ(early.status, 1);
+    EXPECT_EQ(early.out.size(), 0u);
 }
 
 // Where no thread can be started (a user at the limit of processes), the
