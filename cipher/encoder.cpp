@@ -244,20 +244,22 @@ bool Encoder::emitSlice(std::string_view part, char* const start, std::size_t si
     // The codes of a group of characters are all looked up before any is
     // copied: a lookup right after a copy to an address that the lookup
     // before it gave waits for that copy, which makes the loop twice as slow.
-    // Each copy is of a whole code, past the character's end, as long as
-    // that stays within the slice.
-    constexpr std::size_t kGroup = 16;
+    // Four at a time: the pointers of more no longer fit in the registers
+    // and go through the stack (16 took a tenth longer). Each copy is of a
+    // whole code, past the character's end, as long as that stays within
+    // the slice.
+    constexpr std::size_t kGroup = 4;
     constexpr std::ptrdiff_t kGroupMost = (kGroup + 1) * kCodeWidth;
     for (; i + kGroup <= part.size() && last - end >= kGroupMost; i += kGroup) {
         std::array<const CharacterCode*, kGroup> code;
         std::array<char*, kGroup> at;
-#pragma GCC unroll 16
+#pragma GCC unroll 4
         for (std::size_t k = 0; k < kGroup; ++k) {
             code[k] = &codes_[static_cast<unsigned char>(part[i + k])];
             at[k] = end - code[k]->overwrites;
             end += code[k]->growth;
         }
-#pragma GCC unroll 16
+#pragma GCC unroll 4
         for (std::size_t k = 0; k < kGroup; ++k)
             std::memcpy(at[k], code[k]->text.data(), kCodeWidth);
     }
