@@ -90,7 +90,8 @@ TEST_F(Streaming, RussianUtf8PastTheFirstPieceWarnsAndFailsInItsPlace)
                            std::to_string(text.size() + 2) + ".\n");
     EXPECT_TRUE(cipher.starts_with(bad.out)) << bad.out.size() << " bytes";
 
-    // Within encryption's first piece (4 MiB of the converted text) nothing is written.
+    // Within encryption's first piece (4 MiB of the converted text) nothing
+    // is written: 6 MiB of these lines are 3.75 MiB of Windows-1251.
     const std::string firstPiece = text.substr(0, 6u << 20);
     const Result early = run({"encrypt", "-e", "utf-8", "--table", path}, firstPiece + "\xD0\xB0\xFF\n");
     EXPECT_EQ(early.status, 1);

@@ -84,28 +84,28 @@ void SliceWorkers::start()
 // The caller waits for the slices, not for the workers: one that its
 // processor has not run yet, as when more threads than processors are at
 // work, would otherwise hold up every job until it got its turn.
-void SliceWorkers::run(std::size_t count, const std::function<void(std::size_t)>& function)
+void SliceWorkers::run(std::size_t count, const std::function<void(std::size_t)>& job)
 {
     if (count == 0) return;
     if (threads_ > 1 && count > 1 && workers_.empty()) start();
     if (workers_.empty() || count == 1) {
-        for (std::size_t k = 0; k < count; ++k) function(k);
+        for (std::size_t k = 0; k < count; ++k) job(k);
         return;
     }
-    const auto job = std::make_shared<Job>();
-    job->function = &function;
-    job->count = count;
+    const auto current = std::make_shared<Job>();
+    current->function = &job;
+    current->count = count;
     {
         std::lock_guard lock(mutex_);
-        job_ = job;
+        job_ = current;
         ++generation_;
     }
     posted_.notify_all();
-    function(0);
-    job->done.fetch_add(1, std::memory_order_acq_rel);
-    takeSlices(*job);
+    job(0);
+    current->done.fetch_add(1, std::memory_order_acq_rel);
+    takeSlices(*current);
     std::unique_lock lock(mutex_);
-    done_.wait(lock, [&] { return job->done.load(std::memory_order_acquire) == count; });
+    done_.wait(lock, [&] { return current->done.load(std::memory_order_acquire) == count; });
     job_.reset();
 }
 
