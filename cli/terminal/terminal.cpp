@@ -146,20 +146,6 @@ text::SliceWorkers& Utf8Converter::workers()
     return *workers_;
 }
 
-void appendUtf8AsCp1251(std::string& out, std::string_view utf8, std::size_t start, std::size_t threads,
-                        std::size_t smallest)
-{
-    const std::size_t before = out.size();
-    out.resize(before + utf8.size() + text::kUtf8ToCp1251Slack);
-    try {
-        const char* const end = Utf8Converter(threads, smallest).convert(utf8, start, out.data() + before);
-        out.resize(static_cast<std::size_t>(end - out.data()));
-    } catch (...) {
-        out.resize(before);
-        throw;
-    }
-}
-
 namespace {
 
 // The UTF-8 of Windows-1251 bytes at out, less the CR of each CR LF; a CR

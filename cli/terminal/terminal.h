@@ -95,10 +95,6 @@ private:
     std::unique_ptr<text::SliceWorkers> workers_;
 };
 
-// Appends the conversion to out; out is as it was when it throws.
-void appendUtf8AsCp1251(std::string& out, std::string_view utf8, std::size_t start, std::size_t threads,
-                        std::size_t smallest);
-
 // A text of the commands (Windows-1251, CR LF breaks) in the encoding of the
 // output: in UTF-8 each CR LF becomes LF, as text on Linux ends its lines;
 // in Windows-1251 the bytes stay as they are. Pieces may split a CR LF.

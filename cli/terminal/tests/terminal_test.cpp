@@ -88,10 +88,10 @@ std::string convertedWhole(std::string_view utf8, std::size_t start)
 
 std::string convertedInSlices(std::string_view utf8, std::size_t start, std::size_t threads, std::size_t smallest)
 {
-    std::string out = "before ";
+    std::string out(utf8.size() + text::kUtf8ToCp1251Slack, '#');
     try {
-        cli::appendUtf8AsCp1251(out, utf8, start, threads, smallest);
-        return "bytes: " + out.substr(7);
+        cli::Utf8Converter converter(threads, smallest);
+        return "bytes: " + std::string(out.data(), converter.convert(utf8, start, out.data()));
     } catch (const std::exception& error) {
         return std::string("fault: ") + error.what();
     }
