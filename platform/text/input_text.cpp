@@ -57,12 +57,11 @@ const char* InputText::firstZeroMapped(const char* from, std::size_t length)
 {
     if (length < 2 * kSmallestSlice) return static_cast<const char*>(std::memchr(from, 0, length));
     if (!zeroSearch_) zeroSearch_ = std::make_unique<SliceWorkers>(sliceThreads());
-    const std::size_t count = std::clamp<std::size_t>(length / kSmallestSlice, 1, zeroSearch_->threads());
-    std::vector<const char*> zeros(count);
-    zeroSearch_->run(count, [&](std::size_t k) {
-        const std::size_t begin = length / count * k;
-        const std::size_t end = k + 1 == count ? length : length / count * (k + 1);
-        zeros[k] = static_cast<const char*>(std::memchr(from + begin, 0, end - begin));
+    const std::vector<std::size_t> cuts =
+        sliceCuts(length, zeroSearch_->threads(), kSmallestSlice, [](std::size_t at) { return at; });
+    std::vector<const char*> zeros(cuts.size() - 1);
+    zeroSearch_->run(zeros.size(), [&](std::size_t k) {
+        zeros[k] = static_cast<const char*>(std::memchr(from + cuts[k], 0, cuts[k + 1] - cuts[k]));
     });
     for (const char* zero : zeros)
         if (zero != nullptr) return zero;
