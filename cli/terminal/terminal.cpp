@@ -85,7 +85,7 @@ char* Utf8Converter::convert(std::string_view utf8, std::size_t start, char* out
 {
     // A cut before a continuation byte would part a character; a run of
     // them is a fault wherever it is cut, and is left whole.
-    const std::vector<std::size_t> cuts = text::sliceCuts(utf8.size(), threads_, smallest_, [&](std::size_t at) {
+    const std::vector<std::size_t> cuts = text::sliceCuts(utf8.size(), workers_.threads(), smallest_, [&](std::size_t at) {
         while (at < utf8.size() && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80) ++at;
         return at;
     });
@@ -114,13 +114,13 @@ char* Utf8Converter::convert(std::string_view utf8, std::size_t start, char* out
             faults[k] = std::current_exception();
         }
     };
-    workers().run(count, convertSlice);
+    workers_.run(count, convertSlice);
     // The first fault of the text is the first of its slices'.
     for (const std::exception_ptr& fault : faults)
         if (fault) std::rethrow_exception(fault);
     places[0] = out;
     for (std::size_t k = 0; k < count; ++k) places[k + 1] = places[k] + lengths[k];
-    workers_->run(count, [&](std::size_t k) {
+    workers_.run(count, [&](std::size_t k) {
         if (k != 0) std::memcpy(places[k], parts_[k].data(), lengths[k]);
     });
     return places[count];
@@ -129,21 +129,15 @@ char* Utf8Converter::convert(std::string_view utf8, std::size_t start, char* out
 bool Utf8Converter::isAscii(std::string_view bytes)
 {
     const std::vector<std::size_t> cuts =
-        text::sliceCuts(bytes.size(), threads_, smallest_, [](std::size_t at) { return at; });
+        text::sliceCuts(bytes.size(), workers_.threads(), smallest_, [](std::size_t at) { return at; });
     const std::size_t count = cuts.size() - 1;
     if (count == 1) return text::asciiPrefix(bytes) == bytes.size();
     std::vector<char> ascii(count);
-    workers().run(count, [&](std::size_t k) {
+    workers_.run(count, [&](std::size_t k) {
         const std::string_view slice = bytes.substr(cuts[k], cuts[k + 1] - cuts[k]);
         ascii[k] = text::asciiPrefix(slice) == slice.size();
     });
     return std::find(ascii.begin(), ascii.end(), 0) == ascii.end();
-}
-
-text::SliceWorkers& Utf8Converter::workers()
-{
-    if (!workers_) workers_ = std::make_unique<text::SliceWorkers>(threads_);
-    return *workers_;
 }
 
 namespace {

@@ -76,7 +76,7 @@ std::string toCp1251(std::string_view bytes, Encoding encoding, std::string_view
 // next, so that a long input is converted in memory already mapped.
 class Utf8Converter {
 public:
-    Utf8Converter(std::size_t threads, std::size_t smallest) : threads_(threads), smallest_(smallest) {}
+    Utf8Converter(std::size_t threads, std::size_t smallest) : smallest_(smallest), workers_(threads) {}
     // Writes the Windows-1251 bytes from out on, which has room for
     // utf8.size() + text::kUtf8ToCp1251Slack bytes, and gives their end;
     // throws as toCp1251 does, the offset counted from start.
@@ -86,13 +86,11 @@ public:
     bool isAscii(std::string_view bytes);
 
 private:
-    text::SliceWorkers& workers();
-
-    std::size_t threads_;
     std::size_t smallest_;
     std::vector<text::LargeBuffer> parts_;
-    // Started with the first text of more than one slice, and kept.
-    std::unique_ptr<text::SliceWorkers> workers_;
+    // Their threads start with the first text of more than one slice, and
+    // are kept.
+    text::SliceWorkers workers_;
 };
 
 // A text of the commands (Windows-1251, CR LF breaks) in the encoding of the

@@ -23,7 +23,7 @@ std::size_t InputText::firstRoom() const
     return restOfFile_ != 0 ? std::min(kFirstRoom, restOfFile_ + 1) : kFirstRoom;
 }
 
-InputText::InputText(int fd) : fd_(fd)
+InputText::InputText(int fd) : fd_(fd), zeroSearch_(sliceThreads())
 {
     (void)mapRest();
 }
@@ -56,11 +56,10 @@ std::string_view InputText::filledFromMapping(std::size_t wanted)
 const char* InputText::firstZeroMapped(const char* from, std::size_t length)
 {
     if (length < 2 * kSmallestSlice) return static_cast<const char*>(std::memchr(from, 0, length));
-    if (!zeroSearch_) zeroSearch_ = std::make_unique<SliceWorkers>(sliceThreads());
     const std::vector<std::size_t> cuts =
-        sliceCuts(length, zeroSearch_->threads(), kSmallestSlice, [](std::size_t at) { return at; });
+        sliceCuts(length, zeroSearch_.threads(), kSmallestSlice, [](std::size_t at) { return at; });
     std::vector<const char*> zeros(cuts.size() - 1);
-    zeroSearch_->run(zeros.size(), [&](std::size_t k) {
+    zeroSearch_.run(zeros.size(), [&](std::size_t k) {
         zeros[k] = static_cast<const char*>(std::memchr(from + cuts[k], 0, cuts[k + 1] - cuts[k]));
     });
     for (const char* zero : zeros)

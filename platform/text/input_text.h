@@ -9,7 +9,6 @@
 #include "platform/text/slice_workers.h"
 
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -61,8 +60,8 @@ private:
     std::size_t mappedLength_ = 0;
     std::size_t searched_ = 0;
     std::size_t place_ = 0;
-    // Started for the first run long enough to be sliced.
-    std::unique_ptr<SliceWorkers> zeroSearch_;
+    // Their threads start with the first run long enough to be sliced.
+    SliceWorkers zeroSearch_;
     // The bytes of the mapping from its start that were let go.
     std::size_t released_ = 0;
     // Anything else: the first filled_ bytes of buffer_ were read, those
