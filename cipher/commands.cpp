@@ -122,7 +122,7 @@ bool EncryptStreamInto(MemoSource& memo, const std::filesystem::path& table, con
     if (!first) return false;
     auto read = tableForCommand(table, show);
     if (!read) return false;
-    SliceWorkers workers(threads);
+    text::SliceWorkers workers(threads);
     Encoder encoder(std::move(*read), show, workers);
 
     std::string_view window = *first;

@@ -1,9 +1,9 @@
 #include "cipher/internal/decoder.h"
 
 #include "cipher/internal/cipher_text.h"
-#include "cipher/internal/slice_workers.h"
 #include "platform/text/code_path.h"
 #include "platform/text/processors.h"
+#include "platform/text/slice_workers.h"
 #include "platform/text/strings.h"
 
 #include <algorithm>
@@ -437,7 +437,7 @@ private:
     PlainWriter plain_;
     // Kept from part to part, so that their room is made once.
     std::vector<std::unique_ptr<Slice>> slices_;
-    SliceWorkers workers_;
+    text::SliceWorkers workers_;
 };
 
 CipherTextDecoder::Decoder::Decoder(const CipherTable& table, const MessageSink& show, const TextSink& write,

@@ -9,7 +9,7 @@
 
 namespace cipher {
 
-Encoder::Encoder(CipherTable table, const MessageSink& show, SliceWorkers& workers)
+Encoder::Encoder(CipherTable table, const MessageSink& show, text::SliceWorkers& workers)
     : table_(std::move(table)), show_(show), workers_(workers)
 {
     position_.fill(kAbsent);

@@ -11,8 +11,8 @@
 #include "cipher/cipher_table.h"
 #include "cipher/commands.h"
 #include "cipher/internal/cipher_text.h"
-#include "cipher/internal/slice_workers.h"
 #include "cipher/messages.h"
+#include "platform/text/slice_workers.h"
 
 #include <array>
 #include <cstddef>
@@ -26,7 +26,7 @@ namespace cipher {
 
 class Encoder {
 public:
-    Encoder(CipherTable table, const MessageSink& show, SliceWorkers& workers);
+    Encoder(CipherTable table, const MessageSink& show, text::SliceWorkers& workers);
 
     // The first pass over the next part of the text, which starts at offset
     // of the memo text. Shows a warning for each character the table does
@@ -98,7 +98,7 @@ private:
 
     CipherTable table_;
     const MessageSink& show_;
-    SliceWorkers& workers_;
+    text::SliceWorkers& workers_;
     std::array<std::size_t, 256> position_;
     std::array<FirstPassStep, 256> step_{};
     std::array<CharacterCode, 256> codes_{};
