@@ -2,8 +2,9 @@
 // A command's work done on a thread of its own, or on the window's thread
 // in short steps, while the window's event loop goes on: the window
 // repaints, moves and answers the window manager meanwhile; the keys typed
-// go in once the work is done, the mouse's clicks are dropped. Work that goes on past half a second shows
-// a busy cursor, but not over a box or dialog that waits for the user.
+// go in once the work is done, the mouse's clicks are dropped. Work that
+// goes on past half a second shows a busy cursor, but not over a box or
+// dialog that waits for the user.
 
 #include <QMetaObject>
 #include <QObject>
